@@ -1,0 +1,28 @@
+// Command framing on top of the link: replies, register access, block transfer, standard queries.
+#pragma once
+
+#include <cstdint>
+
+namespace orvex {
+
+class Link;
+struct ControllerInfo;
+
+constexpr int BlockSize = 5120;
+constexpr int ReplyBudget = 50000;
+
+int DrainByte(Link& link);                // 0x100 | byte when one was pending, else 0
+int ReadReply(Link& link, int budget);    // the byte, or -1
+int FlushReplies(Link& link);             // 0 silent, 1 after 200 bytes dropped
+int SendWord(Link& link, int value);      // low byte first
+int WriteBlock(Link& link, const uint8_t* data); // BlockSize bytes; 0 ok, 1 failed
+int WriteRegister(Link& link, int reg, int value);
+int ReadRegister(Link& link, int reg);
+int ReadInfo(Link& link, ControllerInfo& info);
+int ReadSerialNumber(Link& link, uint8_t (&serial)[16]);
+int LinkCheck(Link& link);                // 0 ok, 1 count pattern wrong, 2 echo wrong
+int BaudDivisor(ControllerInfo& info, int baud);
+int SetupSerialPort(Link& link, ControllerInfo& info, int baud, int dataBits, int parity, int stopBits);
+int QuerySerialPort(Link& link);
+
+} // namespace orvex

@@ -1,0 +1,37 @@
+// Raw register access on the selected port: PortIn, PortOut and the output gate.
+#pragma once
+
+#include <cstdint>
+
+#include "port/PortIo.h"
+
+namespace orvex {
+
+// Register offsets from PortBase.
+enum PortRegister : uint16_t {
+    RegData = 0,
+    RegStatus = 1,
+    RegControl = 2,
+    RegEppData = 4,
+    RegEcr = 0x402,
+};
+
+class Port {
+public:
+    explicit Port(PortIo& io) : io_(io) {}
+
+    uint8_t PortIn(uint16_t port) { return io_.Read(port); }
+    void PortOut(uint16_t port, uint8_t value)
+    {
+        if (PortAccessReady)
+            io_.Write(port, value);
+    }
+
+    uint16_t PortBase = 0;
+    bool PortAccessReady = false;
+
+private:
+    PortIo& io_;
+};
+
+} // namespace orvex

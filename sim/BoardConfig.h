@@ -1,0 +1,47 @@
+// What a virtual board is: its identity and the faults it is told to show.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvex::sim {
+
+struct BoardIdentity {
+    uint16_t bootVersion = 0x0105;
+    uint16_t firmwareVersion = 0x0152;
+    uint16_t ramSizeKb = 128;
+    uint32_t mcuSpeed = 16000000;
+    uint32_t fpgaSpeed = 40000000;
+    std::array<uint8_t, 16> serial{0x4F, 0x52, 0x56, 0x58, 0x00, 0x01, 0x02, 0x03,
+                                   0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80};
+    uint8_t serialStatus = 0;
+    std::array<uint8_t, 6> crc{0x78, 0x56, 0x34, 0x12, 0xCD, 0xAB};
+    uint8_t crcStatus = 0;
+};
+
+// A fault on the replies to one command code.
+struct ReplyFault {
+    int command = -1;    // command code; -1 = any
+    int occurrence = 0;  // 0 = every time, n = only the n-th time the code is received
+    int cutAfter = -1;   // reply bytes delivered before the reply breaks off; -1 = no cut
+    int corruptAt = -1;  // index of the reply byte replaced; -1 = none
+    uint8_t corruptValue = 0;
+};
+
+struct BoardConfig {
+    BoardIdentity identity;
+    bool silent = false;           // no controller: PE never rises, nothing is answered
+    std::vector<ReplyFault> replyFaults;
+    int echoWrongAt = -1;          // echo mode (26): index of the echoed byte returned + 1
+    // Parallel ports the board's machine has, by LPT number (0 = absent).
+    std::array<uint16_t, 9> ports{0, 0x378, 0, 0, 0, 0, 0, 0, 0};
+};
+
+// Parses "key=value,key=value,flag" as given after "sim:" or to orvex-board; nullopt and a
+// message in error on a bad key or value.
+std::optional<BoardConfig> ParseBoardConfig(const std::string& text, std::string& error);
+
+} // namespace orvex::sim

@@ -1,0 +1,77 @@
+// The controller behind the virtual port, at byte level: it takes the host's bytes, runs
+// commands and queues its replies. Features add commands with Register() from files of
+// their own; see Board.cpp for where they are assembled.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "sim/BoardConfig.h"
+
+namespace orvex {
+class Clock;
+}
+
+namespace orvex::sim {
+
+class Controller;
+
+// A command in progress: it gets every byte the host sends until it says it is done.
+class CommandSession {
+public:
+    virtual ~CommandSession() = default;
+    // Returns true when the command is complete; the next byte is then a command code.
+    virtual bool Feed(Controller& c, uint8_t byte) = 0;
+};
+
+// Called when the command code arrives. May reply at once; returns the session that takes the
+// following bytes, or nullptr when the command has no argument bytes.
+using CommandStart = std::function<std::unique_ptr<CommandSession>(Controller& c)>;
+
+class Controller {
+public:
+    Controller(const BoardConfig& config, Clock& clock);
+
+    void Register(uint8_t code, CommandStart start);
+
+    // Host side, used by the port model.
+    bool ReadyForByte() const;    // the PE line: the controller takes a byte
+    void TakeByte(uint8_t byte);  // one byte from the host
+    bool HasByte();               // the INTR line: a reply byte is due now
+    uint8_t PeekByte();           // the byte that HasByte announced
+    void PopByte();               // the host has fetched it
+    void Reset();                 // the reset pulse: drop the command and the queue
+
+    // Command side.
+    void Reply(uint8_t byte);                      // queued now
+    void ReplyAfter(uint64_t micros, uint8_t byte); // queued, due that long after the last queued byte
+    BoardConfig& config() { return config_; }
+    Clock& clock() { return clock_; }
+    uint8_t currentCommand() const { return command_; }
+    // How often the current command code has been received since start (1 = first time).
+    int commandOccurrence() const { return occurrence_; }
+    // Bytes the host sent since power-on, in order: the tests read the wire from here.
+    const std::deque<uint8_t>& received() const { return received_; }
+
+private:
+    struct Pending {
+        uint64_t dueTick;
+        uint8_t byte;
+    };
+
+    BoardConfig config_;
+    Clock& clock_;
+    std::array<CommandStart, 256> commands_{};
+    std::unique_ptr<CommandSession> session_;
+    std::deque<Pending> queue_;
+    std::deque<uint8_t> received_;
+    std::array<int, 256> seen_{};
+    uint8_t command_ = 0;
+    int occurrence_ = 0;
+    int replyIndex_ = 0; // bytes replied to the current command, for the reply faults
+};
+
+} // namespace orvex::sim
