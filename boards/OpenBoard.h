@@ -1,0 +1,24 @@
+// Turns a board URI into the port backend and the clock a front end runs on.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/Clock.h"
+#include "port/PortBackend.h"
+
+namespace orvex {
+
+struct OpenedBoard {
+    std::unique_ptr<PortBackend> backend;
+    std::unique_ptr<Clock> ownedClock; // set when the backend does not bring its own
+    Clock* clock = nullptr;            // the clock to run on: the board's, or ownedClock
+    std::string note;                  // which access method is in use, when there is a choice
+};
+
+// uri: hw, ppdev, direct, sim, sim:OPTIONS, tcp:HOST:PORT or unix:PATH. lptNumber picks the
+// device for the hardware kinds. nullopt and a one-line error for an unknown or malformed URI.
+std::optional<OpenedBoard> OpenBoard(const std::string& uri, int lptNumber, std::string& error);
+
+} // namespace orvex
