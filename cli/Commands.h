@@ -15,7 +15,8 @@ struct CliSession;
 
 struct Command {
     CLI::App* sub = nullptr;
-    bool needsBoard = true; // false: runs without port access (e.g. file tools)
+    bool needsBoard = true;      // false: runs without port access (e.g. file tools)
+    bool needsConnection = true; // false: port access only, no controller probe
     // Returns the exit status.
     std::function<int(CliSession* session)> run;
 };
