@@ -11,6 +11,7 @@ struct ControllerInfo;
 constexpr int BlockSize = 5120;
 constexpr int ReplyBudget = 50000;
 
+bool BytePending(Link& link);              // one poll: bit 6 of PollStatus
 int DrainByte(Link& link);                // 0x100 | byte when one was pending, else 0
 int ReadReply(Link& link, int budget);    // the byte, or -1
 int FlushReplies(Link& link);             // 0 silent, 1 after 200 bytes dropped
