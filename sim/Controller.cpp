@@ -8,7 +8,8 @@ namespace orvex::sim {
 
 namespace {
 constexpr size_t ReceivedKept = 1 << 20; // enough for any one command sequence
-}
+constexpr size_t QueueCompactAt = 4096;  // fetched entries dropped from the queue's front in one go
+} // namespace
 
 Controller::Controller(const BoardConfig& config, Clock& clock) : config_(config), clock_(clock) {}
 
@@ -26,9 +27,9 @@ void Controller::TakeByte(uint8_t byte)
 {
     if (config_.silent)
         return;
+    if (received_.size() >= 2 * ReceivedKept)
+        received_.erase(received_.begin(), received_.end() - ReceivedKept);
     received_.push_back(byte);
-    if (received_.size() > ReceivedKept)
-        received_.pop_front();
     if (session_) {
         if (session_->Feed(*this, byte))
             session_.reset();
@@ -43,24 +44,32 @@ void Controller::TakeByte(uint8_t byte)
 
 bool Controller::HasByte()
 {
-    return !queue_.empty() && queue_.front().dueTick <= clock_.Ticks();
+    return queueHead_ < queue_.size() && queue_[queueHead_].dueTick <= clock_.Ticks();
 }
 
 uint8_t Controller::PeekByte()
 {
-    return queue_.empty() ? 0xFF : queue_.front().byte;
+    return queueHead_ < queue_.size() ? queue_[queueHead_].byte : 0xFF;
 }
 
 void Controller::PopByte()
 {
-    if (!queue_.empty())
-        queue_.pop_front();
+    if (queueHead_ >= queue_.size())
+        return;
+    if (++queueHead_ == queue_.size()) {
+        queue_.clear();
+        queueHead_ = 0;
+    } else if (queueHead_ >= QueueCompactAt) {
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(queueHead_));
+        queueHead_ = 0;
+    }
 }
 
 void Controller::Reset()
 {
     session_.reset();
     queue_.clear();
+    queueHead_ = 0;
     command_ = 0;
     replyIndex_ = 0;
 }
@@ -84,8 +93,17 @@ void Controller::ReplyAfter(uint64_t micros, uint8_t byte)
             byte = f.corruptValue;
     }
     const uint64_t now = clock_.Ticks();
-    const uint64_t after = queue_.empty() ? now : std::max(now, queue_.back().dueTick);
-    queue_.push_back({after + micros, byte});
+    const uint64_t after = queueHead_ == queue_.size() ? now : std::max(now, queue_.back().dueTick);
+    queue_.push_back({after + MicrosToTicks(micros), byte});
+}
+
+uint64_t Controller::MicrosToTicks(uint64_t micros)
+{
+    // The virtual clock counts microseconds; a real one counts whatever its frequency says.
+    const uint64_t frequency = clock_.TickFrequency();
+    if (micros == 0 || frequency == 0)
+        return 0;
+    return micros * frequency / 1000000;
 }
 
 } // namespace orvex::sim

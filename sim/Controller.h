@@ -5,9 +5,9 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "sim/BoardConfig.h"
 
@@ -53,8 +53,11 @@ public:
     uint8_t currentCommand() const { return command_; }
     // How often the current command code has been received since start (1 = first time).
     int commandOccurrence() const { return occurrence_; }
-    // Bytes the host sent since power-on, in order: the tests read the wire from here.
-    const std::deque<uint8_t>& received() const { return received_; }
+    // Bytes the host sent since power-on, in order (at least the last million): the tests
+    // read the wire from here.
+    const std::vector<uint8_t>& received() const { return received_; }
+    // Reply bytes queued and not yet fetched, due or not.
+    size_t queuedBytes() const { return queue_.size() - queueHead_; }
 
 private:
     struct Pending {
@@ -62,12 +65,16 @@ private:
         uint8_t byte;
     };
 
+    uint64_t MicrosToTicks(uint64_t micros);
+
     BoardConfig config_;
     Clock& clock_;
     std::array<CommandStart, 256> commands_{};
     std::unique_ptr<CommandSession> session_;
-    std::deque<Pending> queue_;
-    std::deque<uint8_t> received_;
+    // Vectors used as queues, so that a steady exchange reuses their storage.
+    std::vector<Pending> queue_;
+    size_t queueHead_ = 0;
+    std::vector<uint8_t> received_;
     std::array<int, 256> seen_{};
     uint8_t command_ = 0;
     int occurrence_ = 0;

@@ -1,0 +1,192 @@
+#include "sim/Board.h"
+
+#include <algorithm>
+
+#include "port/Port.h"
+#include "sim/IdentityCommands.h"
+#include "sim/LinkCheckCommands.h"
+
+namespace orvex::sim {
+
+namespace {
+enum ControlBit : uint8_t {
+    Strobe = 0x01,
+    AutoFeed = 0x02,
+    Init = 0x04, // asserted when 0: holds the controller in reset
+    Reverse = 0x20,
+};
+
+enum StatusLine : uint8_t {
+    Busy = 0x80,
+    Intr = 0x40,
+    Pe = 0x20,
+    EppTimeout = 0x01,
+};
+
+// Host strobes a byte in: STROBE and AUTOFEED asserted with the data lines driven by the host.
+bool SendStrobe(uint8_t control)
+{
+    return (control & (Strobe | AutoFeed | Reverse)) == (Strobe | AutoFeed);
+}
+
+// Host asks for a byte: AUTOFEED asserted with the data lines turned to inputs.
+bool ReceiveRequest(uint8_t control)
+{
+    return (control & (AutoFeed | Reverse)) == (AutoFeed | Reverse);
+}
+} // namespace
+
+Board::Board(const BoardConfig& config) : Board(config, std::make_unique<VirtualClock>(), nullptr) {}
+
+Board::Board(const BoardConfig& config, Clock& clock) : Board(config, nullptr, &clock) {}
+
+Board::Board(const BoardConfig& config, std::unique_ptr<VirtualClock> own, Clock* clock)
+    : ownClock_(std::move(own)), clock_(ownClock_ ? *ownClock_ : *clock), controller_(config, clock_)
+{
+    const auto port = std::find_if(config.ports.begin(), config.ports.end(), [](uint16_t b) { return b != 0; });
+    base_ = port == config.ports.end() ? 0 : *port;
+    RegisterCommands();
+}
+
+// Every feature of the controller adds its commands here with one call, from a file of its
+// own; state a feature keeps belongs to that feature (an object it owns, captured by its
+// commands), not to the port model.
+void Board::RegisterCommands()
+{
+    RegisterIdentityCommands(controller_);
+    RegisterLinkCheckCommands(controller_);
+}
+
+uint8_t Board::Read(uint16_t address)
+{
+    if (ownClock_)
+        ownClock_->Advance(1);
+    if (base_ == 0)
+        return 0xFF;
+    switch (static_cast<uint16_t>(address - base_)) {
+    case RegData:
+        return mode() == Mode::Byte && (control_ & Reverse) ? lines_ : data_;
+    case RegStatus:
+        return Status();
+    case RegControl:
+        return control_;
+    case RegEppData:
+        return ReadEpp();
+    case RegEcr:
+        return ecr_;
+    default:
+        return 0xFF;
+    }
+}
+
+void Board::Write(uint16_t address, uint8_t value)
+{
+    if (ownClock_)
+        ownClock_->Advance(1);
+    if (base_ == 0)
+        return;
+    switch (static_cast<uint16_t>(address - base_)) {
+    case RegData:
+        data_ = value;
+        break;
+    case RegStatus:
+        // This chip clears its EPP time-out bit when a 1 is written to it.
+        if (value & EppTimeout)
+            eppTimeout_ = false;
+        break;
+    case RegControl:
+        WriteControl(value);
+        break;
+    case RegEppData:
+        WriteEpp(value);
+        break;
+    case RegEcr:
+        ecr_ = value;
+        break;
+    default:
+        break;
+    }
+}
+
+bool Board::OpenIoAccess(ParallelPortList& ports, bool& portAccessReady)
+{
+    ports.Base = controller_.config().ports;
+    ports.Count = static_cast<int>(std::count_if(ports.Base.begin(), ports.Base.end(), [](uint16_t b) { return b != 0; }));
+    portAccessReady = true;
+    return true;
+}
+
+void Board::CloseIoAccess(bool& portAccessReady)
+{
+    portAccessReady = false;
+}
+
+uint8_t Board::Status()
+{
+    uint8_t status = busy_ ? Busy : 0;
+    if (!inReset_) {
+        if (controller_.ReadyForByte())
+            status |= Pe;
+        if (controller_.HasByte())
+            status |= Intr;
+    }
+    if (eppTimeout_)
+        status |= EppTimeout;
+    return status;
+}
+
+void Board::WriteControl(uint8_t value)
+{
+    const uint8_t before = control_;
+    control_ = value;
+    if ((before & Init) && !(value & Init)) {
+        controller_.Reset();
+        inReset_ = true;
+        busy_ = true;
+        lines_ = 0xFF;
+    } else if (!(before & Init) && (value & Init)) {
+        inReset_ = false;
+    }
+    if (inReset_ || mode() == Mode::Epp)
+        return;
+    if (SendStrobe(value) && !SendStrobe(before)) {
+        if (controller_.ReadyForByte()) {
+            controller_.TakeByte(data_);
+            busy_ = false;
+        }
+    } else if (ReceiveRequest(value) && !ReceiveRequest(before)) {
+        if (controller_.HasByte()) {
+            lines_ = controller_.PeekByte();
+            controller_.PopByte();
+            busy_ = false;
+        }
+    } else if (!(value & (Strobe | AutoFeed))) {
+        busy_ = true;
+    }
+}
+
+uint8_t Board::ReadEpp()
+{
+    if (mode() != Mode::Epp)
+        return 0xFF;
+    if (inReset_ || !controller_.HasByte()) {
+        eppTimeout_ = true;
+        return 0xFF;
+    }
+    const uint8_t byte = controller_.PeekByte();
+    controller_.PopByte();
+    return byte;
+}
+
+void Board::WriteEpp(uint8_t value)
+{
+    if (mode() != Mode::Epp)
+        return;
+    if (inReset_ || !controller_.ReadyForByte()) {
+        eppTimeout_ = true;
+        return;
+    }
+    controller_.TakeByte(value);
+}
+
+} // namespace orvex::sim

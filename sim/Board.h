@@ -1,0 +1,63 @@
+// The virtual board as a port backend: a PC parallel port, register by register, with the
+// controller behind it. Only the board's own port (the first in config.ports) answers;
+// every other address reads 0xFF, as an empty bus does.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "port/PortBackend.h"
+#include "sim/BoardConfig.h"
+#include "sim/Controller.h"
+#include "sim/VirtualClock.h"
+
+namespace orvex::sim {
+
+class Board final : public PortBackend {
+public:
+    // On its own virtual clock: every port access takes 1 us, sleeps take no real time.
+    explicit Board(const BoardConfig& config = {});
+    // On the given clock, in its time (orvex-board runs on the system clock).
+    Board(const BoardConfig& config, Clock& clock);
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    uint8_t Read(uint16_t address) override;
+    void Write(uint16_t address, uint8_t value) override;
+    bool OpenIoAccess(ParallelPortList& ports, bool& portAccessReady) override;
+    void CloseIoAccess(bool& portAccessReady) override;
+
+    Clock& clock() { return clock_; }
+    Controller& controller() { return controller_; }
+    uint16_t base() const { return base_; }
+    uint8_t data() const { return data_; }
+    uint8_t control() const { return control_; }
+    uint8_t ecr() const { return ecr_; }
+    bool eppTimeout() const { return eppTimeout_; }
+
+private:
+    // The port chip's modes, as the ECR's top three bits select them.
+    enum class Mode : uint8_t { Standard = 0, Byte = 1, Epp = 4 };
+
+    Board(const BoardConfig& config, std::unique_ptr<VirtualClock> own, Clock* clock);
+    void RegisterCommands();
+    uint8_t Status();
+    void WriteControl(uint8_t value);
+    uint8_t ReadEpp();
+    void WriteEpp(uint8_t value);
+    Mode mode() const { return static_cast<Mode>(ecr_ >> 5); }
+
+    std::unique_ptr<VirtualClock> ownClock_; // null when running on an outside clock
+    Clock& clock_;
+    Controller controller_;
+    uint16_t base_ = 0;
+    uint8_t data_ = 0;       // the host's output latch
+    uint8_t lines_ = 0xFF;   // what the controller drives on the data lines when they are inputs
+    uint8_t control_ = 0x04;
+    uint8_t ecr_ = 0x00;
+    bool busy_ = true;       // BUSY line: high while idle, low to acknowledge a strobe or offer a byte
+    bool eppTimeout_ = false;
+    bool inReset_ = false;   // INIT held asserted
+};
+
+} // namespace orvex::sim

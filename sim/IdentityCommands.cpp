@@ -1,0 +1,59 @@
+#include "sim/IdentityCommands.h"
+
+#include "sim/Controller.h"
+
+namespace orvex::sim {
+
+namespace {
+void ReplyWord(Controller& c, uint16_t value)
+{
+    c.Reply(static_cast<uint8_t>(value));
+    c.Reply(static_cast<uint8_t>(value >> 8));
+}
+
+void ReplyLong(Controller& c, uint32_t value)
+{
+    ReplyWord(c, static_cast<uint16_t>(value));
+    ReplyWord(c, static_cast<uint16_t>(value >> 16));
+}
+
+std::unique_ptr<CommandSession> SendInfo(Controller& c)
+{
+    const BoardIdentity& id = c.config().identity;
+    ReplyWord(c, id.bootVersion);
+    ReplyWord(c, id.firmwareVersion);
+    ReplyWord(c, id.ramSizeKb);
+    ReplyLong(c, id.mcuSpeed);
+    ReplyLong(c, id.fpgaSpeed);
+    ReplyWord(c, 0);
+    return nullptr;
+}
+
+std::unique_ptr<CommandSession> SendSerial(Controller& c)
+{
+    const BoardIdentity& id = c.config().identity;
+    for (uint8_t b : id.serial)
+        c.Reply(b);
+    c.Reply(id.serialStatus);
+    return nullptr;
+}
+
+std::unique_ptr<CommandSession> SendCrc(Controller& c)
+{
+    const BoardIdentity& id = c.config().identity;
+    for (uint8_t b : id.crc)
+        c.Reply(b);
+    c.Reply(id.crcStatus);
+    return nullptr;
+}
+} // namespace
+
+void RegisterIdentityCommands(Controller& controller)
+{
+    controller.Register(0, [](Controller&) { return nullptr; });
+    controller.Register(1, SendInfo);
+    controller.Register(2, SendSerial);
+    controller.Register(28, SendCrc);
+}
+
+} // namespace orvex::sim
