@@ -2,6 +2,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "diagnostics/RunTest.h"
 
 namespace orvex {
 
@@ -19,9 +22,28 @@ public:
     virtual void SelectTestRow(int row) = 0;
 };
 
+// One test of a run, as the test itself judged it.
+struct TestRecord {
+    unsigned number = 0;
+    std::string name;
+    Verdict verdict = Verdict::Failed;
+    std::string result; // the test's result text, also when the log did not show it
+    double seconds = 0; // on the system's clock; 0 without a counter
+};
+
+struct TestRunReport {
+    std::vector<TestRecord> tests;
+    bool stopped = false; // "Stop!" ended All Tests before its end
+
+    // Every test that ran passed, at least one ran, and the run was not stopped.
+    bool AllPassed() const;
+};
+
 // "Run >" for test n once the row is chosen: name, " test: ", Init, the test, Exit.
-void RunSingleTest(System& sys, TestRunHost& host, unsigned testNumber);
+void RunSingleTest(System& sys, TestRunHost& host, unsigned testNumber, TestRunReport* report = nullptr,
+                   const TestOptions& options = {});
 // All Tests; the caller clears its stop flag first.
-void RunAllTests(System& sys, TestRunHost& host);
+void RunAllTests(System& sys, TestRunHost& host, TestRunReport* report = nullptr,
+                 const TestOptions& options = {});
 
 } // namespace orvex

@@ -1,0 +1,26 @@
+// The two logic images the tests load into the controller, and how a core is loaded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "diagnostics/cores/CoreImages.h"
+
+namespace orvex {
+
+class Link;
+
+enum class CoreLoad {
+    Loaded,
+    SendFailed,     // "Error send core\r\n" appended
+    WrongSignature, // "FPGA running eror" appended
+};
+
+// Register 6 of RamTestCore reads this once the core runs.
+constexpr int RamCoreSignature = 0x54;
+
+// Sends image as one block; with checkSignature, also reads register 6 and expects the
+// RamTestCore signature. Failures append their message to result.
+CoreLoad LoadTestCore(Link& link, const CoreImage& image, bool checkSignature, std::string& result);
+
+} // namespace orvex
