@@ -1,0 +1,185 @@
+#include "services/FirmwareUpdate.h"
+
+#include "base/Clock.h"
+#include "base/Operator.h"
+#include "base/Progress.h"
+#include "link/Commands.h"
+#include "link/System.h"
+#include "services/FirmwareFile.h"
+
+namespace orvex {
+
+namespace {
+constexpr int BlockReplyBudget = 100000;
+
+enum BootLoaderCommand : uint8_t {
+    CmdOpenUpdate = 3,
+    CmdUpdateDescriptor = 52,
+};
+
+// The three unlock commands (F, W, U), none of which is answered, with the stage number of
+// their error box.
+constexpr struct {
+    uint8_t code;
+    int stage;
+} UnlockCommands[] = {{70, 2}, {87, 3}, {85, 4}};
+
+// Shows the box for a file that cannot be used; true when the file may be used.
+bool AcceptFile(Operator& op, FirmwareFileStatus status, const FirmwareHeader& header)
+{
+    switch (status) {
+    case FirmwareFileStatus::Ok:
+        return true;
+    case FirmwareFileStatus::OpenFailed:
+        op.ShowMessage(MessageKind::Error, "Error open file");
+        break;
+    case FirmwareFileStatus::BadLength:
+        op.ShowMessage(MessageKind::Error, "BFW file Error!");
+        break;
+    case FirmwareFileStatus::ReadFailed:
+        op.ShowMessage(MessageKind::Plain, "Error read file");
+        break;
+    case FirmwareFileStatus::TooLarge:
+        MessageBoxFmt(op, MessageKind::Error, "BFW file Error!\nCode length %u is over %d bytes.",
+                      static_cast<unsigned>(header.codeLength), FirmwareMaxCodeLength);
+        break;
+    }
+    return false;
+}
+
+// The version check and its question; true when the operator agrees.
+bool ConfirmVersion(Operator& op, uint16_t fileVersion, uint16_t firmwareVersion)
+{
+    if (fileVersion < firmwareVersion) {
+        op.ShowMessage(MessageKind::Plain, "You can't write older version!");
+        return false;
+    }
+    const char* question =
+        fileVersion == firmwareVersion ? "You have same version.\nUpdate Firmware?" : "Update Firmware?";
+    return op.ShowMessage(MessageKind::Question, question) == IDOK;
+}
+
+// From the reset to the boot loader's acceptance of the descriptor; false after the error
+// box. Nothing is cleaned up on failure: the controller stays where it stopped.
+bool OpenUpdate(System& sys, Operator& op, const FirmwareHeader& header)
+{
+    Link& link = sys.link;
+    for (int i = 0; i < 3; ++i)
+        link.SendByte(0);
+    link.ResetController();
+    FlushReplies(link);
+
+    link.SendByte(CmdOpenUpdate);
+    sys.clock.SleepMs(100);
+    int r = ReadReply(link, ReplyBudget);
+    if (r != 'A') {
+        MessageBoxFmt(op, MessageKind::Error, "Command error %d-%02XH", 1, r & 0xFF);
+        return false;
+    }
+    for (const auto& unlock : UnlockCommands) {
+        link.SendByte(unlock.code);
+        if (const int pending = DrainByte(link)) {
+            MessageBoxFmt(op, MessageKind::Error, "Command error %d-%02XH", unlock.stage, pending & 0xFF);
+            return false;
+        }
+    }
+    link.SendByte(CmdUpdateDescriptor);
+    for (uint8_t b : header.updateDescriptor) {
+        if (DrainByte(link)) {
+            MessageBoxFmt(op, MessageKind::Error, "Nonwaiting data error 5");
+            return false;
+        }
+        link.SendByte(b);
+    }
+    sys.clock.SleepMs(10);
+    r = ReadReply(link, ReplyBudget);
+    if (r != 0) {
+        MessageBoxFmt(op, MessageKind::Error, "Command error %d-%02XH", 6, r & 0xFF);
+        return false;
+    }
+    return true;
+}
+
+// The block count, the blocks and the final reply; false when any of them failed.
+bool SendBlocks(System& sys, Operator& op, const FirmwareFile& file, ProgressDialog& progress)
+{
+    Link& link = sys.link;
+    link.SendByte(file.blocks);
+    bool failed = false;
+    // At most FirmwareMaxBlocks records are consumed, so j stays inside the payload buffer.
+    unsigned j = 0;
+    for (int k = 0; k < file.blocks; ++k) {
+        for (int i = 0; i < FirmwareBlockSize; ++i) {
+            if (DrainByte(link)) {
+                MessageBoxFmt(op, MessageKind::Error, "Nonwaiting data error at %u", j);
+                failed = true;
+                break;
+            }
+            link.SendByte(file.payload[j]);
+            if (j % 8 == 0)
+                progress.SetPos(static_cast<int>(j));
+            ++j;
+        }
+        // The record's trailing byte, or after a cut block simply the next byte.
+        link.SendByte(file.payload[j]);
+        ++j;
+        sys.clock.SleepMs(5);
+        const int r = ReadReply(link, BlockReplyBudget);
+        if (r != 0) {
+            MessageBoxFmt(op, MessageKind::Error, "Update error %02X at %u", static_cast<unsigned>(r),
+                          static_cast<unsigned>(k * FirmwareBlockSize));
+            link.ResetController();
+            failed = true;
+        }
+    }
+    sys.clock.SleepMs(10);
+    const int r = ReadReply(link, BlockReplyBudget);
+    if (r != 0) {
+        MessageBoxFmt(op, MessageKind::Error, "Update Error %02X!", static_cast<unsigned>(r));
+        failed = true;
+    }
+    return !failed;
+}
+
+// The progress window is closed on every way out of the update.
+class ProgressWindow {
+public:
+    ProgressWindow(ProgressFactory& factory, int upper) : dialog_(factory.MakeProgress(0, upper, 1))
+    {
+        dialog_->Create("Update Firmware");
+        dialog_->SetStep(1);
+    }
+    ~ProgressWindow() { dialog_->DestroyWindow(); }
+    ProgressWindow(const ProgressWindow&) = delete;
+    ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+    ProgressDialog& operator*() { return *dialog_; }
+
+private:
+    std::unique_ptr<ProgressDialog> dialog_;
+};
+} // namespace
+
+UpdateResult UpdateFirmware(System& sys, Operator& op, ProgressFactory& progress, const std::string& path)
+{
+    // The buffer is large; it lives for this run only.
+    const auto file = std::make_unique<FirmwareFile>();
+    if (!AcceptFile(op, ReadFirmwareFile(path, *file), file->header))
+        return UpdateResult::NotStarted;
+    if (!ConfirmVersion(op, file->header.fileVersion, sys.ControllerInfo.firmwareVersion))
+        return UpdateResult::NotStarted;
+
+    ProgressWindow window(progress, file->header.payloadLength);
+    if (!OpenUpdate(sys, op, file->header))
+        return UpdateResult::Failed;
+    const bool completed = SendBlocks(sys, op, *file, *window);
+    FlushReplies(sys.link);
+    if (completed)
+        op.ShowMessage(MessageKind::Plain, "Update complete");
+    sys.link.SendByte(0);
+    sys.link.ResetController();
+    ReadInfo(sys.link, sys.ControllerInfo);
+    return completed ? UpdateResult::Completed : UpdateResult::Failed;
+}
+
+} // namespace orvex

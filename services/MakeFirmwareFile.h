@@ -1,0 +1,17 @@
+// Builds a BFW file around a firmware image, in the layout the virtual board's boot loader
+// reads: update descriptor bytes 0-1 hold the firmware version and bytes 2-3 the code length
+// (the rest are 0); each record's trailing byte is the sum of its 64 data bytes modulo 256.
+// Header bytes 0-4 carry "BFW" and the layout number 1; the other uninterpreted bytes are 0.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace orvex {
+
+// nullopt when the image is longer than FirmwareMaxCodeLength.
+std::optional<std::vector<uint8_t>> MakeFirmwareFile(uint16_t version, std::span<const uint8_t> image);
+
+} // namespace orvex
