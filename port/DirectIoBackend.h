@@ -1,0 +1,47 @@
+// Port access by the process's own in/out instructions, permitted by ioperm on exactly the
+// registers of the selected port: base..base+7 and the three bytes of the ECP block.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "port/DirectIo.h"
+#include "port/PortBackend.h"
+
+namespace orvex {
+
+class DirectIoBackend final : public PortBackend {
+public:
+    DirectIoBackend(std::unique_ptr<DirectIo> io, int lptNumber, std::string rootDir);
+    ~DirectIoBackend() override;
+
+    // Succeeds without a grant when the selected port is not in the list: the connection
+    // then reports the missing port itself.
+    bool OpenIoAccess(ParallelPortList& ports, bool& portAccessReady) override;
+    void CloseIoAccess(bool& portAccessReady) override;
+    std::string RefusalReason() const override { return refusal_; }
+
+    uint8_t Read(uint16_t address) override;
+    void Write(uint16_t address, uint8_t value) override;
+
+private:
+    // The address actually meant by a link address, or -1 outside the granted registers.
+    // The link puts the ECR at base + 0x402; PCI cards have it at their high base + 2.
+    int Translate(uint16_t address) const;
+    void Withdraw();
+
+    std::unique_ptr<DirectIo> io_;
+    int lptNumber_;
+    std::string rootDir_;
+    std::string refusal_;
+    bool baseGranted_ = false;
+    bool ecpGranted_ = false;
+    uint16_t base_ = 0;
+    uint16_t ecpBlock_ = 0;
+};
+
+// The active kernel lockdown mode from rootDir/sys/kernel/security/lockdown ("none",
+// "integrity", "confidentiality"); empty when the file is absent.
+std::string KernelLockdownMode(const std::string& rootDir);
+
+} // namespace orvex

@@ -1,0 +1,189 @@
+#include "port/PpdevBackend.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/ioctl.h>
+#include <linux/parport.h>
+#include <linux/ppdev.h>
+
+#include "base/Format.h"
+#include "port/LinuxPorts.h"
+#include "port/Port.h"
+
+namespace orvex {
+
+namespace {
+
+constexpr uint8_t ControlLines = 0x0F;
+constexpr uint8_t ControlReverse = 0x20;
+constexpr uint8_t StatusEppTimeout = 0x01;
+
+// The port mode that an extended control register value selects (bits 7..5); -1 for the
+// test and configuration modes, which have no ppdev counterpart.
+int ModeForEcr(uint8_t ecr)
+{
+    switch (ecr >> 5) {
+    case 0:
+    case 2:
+        return IEEE1284_MODE_COMPAT;
+    case 1:
+        return IEEE1284_MODE_BYTE;
+    case 3:
+        return IEEE1284_MODE_ECP;
+    case 4:
+        return IEEE1284_MODE_EPP;
+    default:
+        return -1;
+    }
+}
+
+std::string OpenHint(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+        return " (is the ppdev module loaded?)";
+    case EACCES:
+    case EPERM:
+        return " (add the user to group lp)";
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+PpdevBackend::PpdevBackend(std::unique_ptr<ParportDevice> device, int lptNumber, std::string rootDir)
+    : device_(std::move(device)), rootDir_(std::move(rootDir)),
+      path_(ParportDevicePath(rootDir_, lptNumber)), lptNumber_(lptNumber)
+{
+}
+
+PpdevBackend::~PpdevBackend()
+{
+    Release();
+}
+
+bool PpdevBackend::OpenIoAccess(ParallelPortList& ports, bool& portAccessReady)
+{
+    const std::vector<LinuxParport> found = ScanPortsLinux(rootDir_);
+    DetectParallelPorts(found, ports);
+    const LinuxParport* port = FindParport(found, lptNumber_);
+    base_ = port ? port->base : 0;
+
+    refusal_.clear();
+    if (const int error = device_->Open(path_)) {
+        refusal_ = Format("cannot open %s: %s%s", path_.c_str(), std::strerror(error), OpenHint(error).c_str());
+        return false;
+    }
+    int error = device_->Ioctl(PPEXCL, nullptr);
+    if (!error)
+        error = device_->Ioctl(PPCLAIM, nullptr);
+    if (error) {
+        refusal_ = Format("cannot claim %s for exclusive use: %s%s", path_.c_str(), std::strerror(error),
+                          error == EBUSY ? " (another driver, such as lp, holds the port)" : "");
+        device_->Close();
+        return false;
+    }
+    claimed_ = true;
+    portAccessReady = true;
+    return true;
+}
+
+void PpdevBackend::CloseIoAccess(bool& portAccessReady)
+{
+    Release();
+    portAccessReady = false;
+}
+
+void PpdevBackend::Release()
+{
+    if (!claimed_)
+        return;
+    device_->Ioctl(PPRELEASE, nullptr);
+    device_->Close();
+    claimed_ = false;
+}
+
+uint8_t PpdevBackend::ReadRequest(unsigned long request)
+{
+    unsigned char value = 0xFF;
+    device_->Ioctl(request, &value);
+    return value;
+}
+
+void PpdevBackend::WriteRequest(unsigned long request, uint8_t value)
+{
+    unsigned char v = value;
+    device_->Ioctl(request, &v);
+}
+
+uint8_t PpdevBackend::Read(uint16_t address)
+{
+    if (!claimed_)
+        return 0xFF;
+    switch (static_cast<uint16_t>(address - base_)) {
+    case RegData:
+        return ReadRequest(PPRDATA);
+    case RegStatus:
+        return static_cast<uint8_t>(ReadRequest(PPRSTATUS) | (eppTimeout_ ? StatusEppTimeout : 0));
+    case RegControl:
+        return static_cast<uint8_t>((ReadRequest(PPRCONTROL) & ControlLines) | controlHigh_);
+    case RegEppData: {
+        unsigned char value = 0xFF;
+        if (device_->Read(&value, 1) != 1) {
+            eppTimeout_ = true;
+            return 0xFF;
+        }
+        return value;
+    }
+    case RegEcr:
+        return ecr_;
+    default:
+        return 0xFF;
+    }
+}
+
+void PpdevBackend::Write(uint16_t address, uint8_t value)
+{
+    if (!claimed_)
+        return;
+    switch (static_cast<uint16_t>(address - base_)) {
+    case RegData:
+        WriteRequest(PPWDATA, value);
+        break;
+    case RegStatus:
+        // Port chips clear the EPP time-out on a status write; the kernel clears its own.
+        eppTimeout_ = false;
+        break;
+    case RegControl: {
+        controlHigh_ = static_cast<uint8_t>(value & ~ControlLines);
+        const int reverse = (value & ControlReverse) ? 1 : 0;
+        if (reverse != reverse_) {
+            int arg = reverse;
+            device_->Ioctl(PPDATADIR, &arg);
+            reverse_ = reverse;
+        }
+        WriteRequest(PPWCONTROL, value & ControlLines);
+        break;
+    }
+    case RegEppData: {
+        const unsigned char v = value;
+        if (device_->Write(&v, 1) != 1)
+            eppTimeout_ = true;
+        break;
+    }
+    case RegEcr: {
+        ecr_ = value;
+        int mode = ModeForEcr(value);
+        if (mode >= 0)
+            device_->Ioctl(PPSETMODE, &mode);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace orvex
