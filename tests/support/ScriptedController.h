@@ -76,6 +76,8 @@ public:
     bool silent = false;
     // Called with each byte the host sends, after it is appended to sent.
     std::function<void(ScriptedController&, uint8_t)> onByte;
+    // Called on the reset pulse, after the reply queue is dropped.
+    std::function<void()> onReset;
     std::vector<uint8_t> sent;
     std::deque<uint8_t> replies;
     std::vector<uint8_t> ecr;
@@ -110,6 +112,8 @@ private:
         else if (value == 0x02) {
             ++resets;
             replies.clear();
+            if (onReset)
+                onReset();
         }
     }
 
