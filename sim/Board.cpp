@@ -5,6 +5,8 @@
 #include "port/Port.h"
 #include "sim/IdentityCommands.h"
 #include "sim/LinkCheckCommands.h"
+#include "sim/PeripheralCommands.h"
+#include "sim/TestCoreCommands.h"
 
 namespace orvex::sim {
 
@@ -55,6 +57,8 @@ void Board::RegisterCommands()
 {
     RegisterIdentityCommands(controller_);
     RegisterLinkCheckCommands(controller_);
+    RegisterPeripheralCommands(controller_);
+    RegisterTestCoreCommands(controller_);
 }
 
 uint8_t Board::Read(uint16_t address)
@@ -132,7 +136,8 @@ uint8_t Board::Status()
     }
     if (eppTimeout_)
         status |= EppTimeout;
-    return status;
+    const BoardConfig& config = controller_.config();
+    return static_cast<uint8_t>((status | config.statusStuckHigh) & ~config.statusStuckLow);
 }
 
 void Board::WriteControl(uint8_t value)

@@ -31,11 +31,31 @@ struct ReplyFault {
     uint8_t corruptValue = 0;
 };
 
+// A static RAM cell that reads wrong after the test core has filled the memory.
+struct RamFault {
+    uint32_t offset = 0; // within the 128 KB bank the tests read
+    uint8_t value = 0;
+    int pass = 0;        // 1: after the pattern-one fill, 2: after the pattern-two fill, 0: both
+};
+
 struct BoardConfig {
     BoardIdentity identity;
     bool silent = false;           // no controller: PE never rises, nothing is answered
     std::vector<ReplyFault> replyFaults;
     int echoWrongAt = -1;          // echo mode (26): index of the echoed byte returned + 1
+    // The port lines themselves: status bits that read 1 or 0 whatever the controller does.
+    uint8_t statusStuckHigh = 0;
+    uint8_t statusStuckLow = 0;
+    long takeBytes = -1;           // PE stays low once the controller has taken this many bytes
+    // The peripherals and the test cores' logic.
+    unsigned timerUnitMicros = 1000; // command 0x0C waits its argument times this
+    bool serialLoopback = false;     // the serial transmit line wired to the receive line
+    unsigned generatorChanges = 1000; // level changes over 20000 samples of the generator
+    uint16_t inputsStuckHigh = 0;    // input lines that read 1 at either pull-up level
+    uint16_t inputsStuckLow = 0;     // input lines that read 0 at either pull-up level
+    bool ram512k = false;            // the larger memory is fitted
+    std::vector<RamFault> ramFaults;
+    uint8_t ramCoreSignature = 0x54; // what register 6 reads with RamTestCore loaded
     // Parallel ports the board's machine has, by LPT number (0 = absent).
     std::array<uint16_t, 9> ports{0, 0x378, 0, 0, 0, 0, 0, 0, 0};
 };

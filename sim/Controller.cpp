@@ -20,7 +20,7 @@ void Controller::Register(uint8_t code, CommandStart start)
 
 bool Controller::ReadyForByte() const
 {
-    return !config_.silent;
+    return !config_.silent && (config_.takeBytes < 0 || taken_ < config_.takeBytes);
 }
 
 void Controller::TakeByte(uint8_t byte)
@@ -29,6 +29,7 @@ void Controller::TakeByte(uint8_t byte)
         return;
     if (received_.size() >= 2 * ReceivedKept)
         received_.erase(received_.begin(), received_.end() - ReceivedKept);
+    ++taken_;
     received_.push_back(byte);
     if (session_) {
         if (session_->Feed(*this, byte))

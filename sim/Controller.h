@@ -78,6 +78,7 @@ private:
     std::array<int, 256> seen_{};
     uint8_t command_ = 0;
     int occurrence_ = 0;
+    long taken_ = 0;     // bytes taken since power-on, for config.takeBytes
     int replyIndex_ = 0; // bytes replied to the current command, for the reply faults
 };
 

@@ -1,0 +1,59 @@
+#include "sim/PeripheralCommands.h"
+
+#include <memory>
+#include <optional>
+
+#include "sim/ArgumentSession.h"
+#include "sim/Controller.h"
+
+namespace orvex::sim {
+
+namespace {
+// The serial port's receive register; transmitted characters reach it only through a loopback
+// wire. The line itself is not timed: a looped character is there as soon as it is sent.
+struct SerialPort {
+    std::optional<uint8_t> received;
+};
+
+} // namespace
+
+void RegisterPeripheralCommands(Controller& controller)
+{
+    // Timer: waits its argument in timer units, then answers 0.
+    controller.Register(0x0C, [](Controller&) {
+        return TakeArguments(1, [](Controller& c, const uint8_t* a) {
+            c.ReplyAfter(uint64_t(a[0]) * c.config().timerUnitMicros, 0x00);
+        });
+    });
+    // PWM value.
+    controller.Register(0x1B, [](Controller&) {
+        return TakeArguments(1, [](Controller& c, const uint8_t*) { c.Reply(0x00); });
+    });
+
+    const auto serial = std::make_shared<SerialPort>();
+    // Set-up: divisor (2 bytes), data bits, parity, stop bits.
+    controller.Register(17, [](Controller&) {
+        return TakeArguments(5, [](Controller& c, const uint8_t*) { c.Reply(0x00); });
+    });
+    controller.Register(23, [](Controller& c) {
+        c.Reply(0x00);
+        return nullptr;
+    });
+    controller.Register(0x14, [serial](Controller&) {
+        return TakeArguments(1, [serial](Controller& c, const uint8_t* a) {
+            if (c.config().serialLoopback)
+                serial->received = a[0];
+        });
+    });
+    controller.Register(0x16, [serial](Controller& c) {
+        c.Reply(serial->received ? 0x80 : 0x00);
+        return nullptr;
+    });
+    controller.Register(0x12, [serial](Controller& c) {
+        c.Reply(serial->received.value_or(0x00));
+        serial->received.reset();
+        return nullptr;
+    });
+}
+
+} // namespace orvex::sim

@@ -1,0 +1,108 @@
+#include "sim/TestCoreCommands.h"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "sim/ArgumentSession.h"
+#include "sim/Controller.h"
+#include "sim/TestCoreLogic.h"
+
+namespace orvex::sim {
+
+namespace {
+using Logic = std::shared_ptr<TestCoreLogic>;
+
+constexpr size_t CoreBlockSize = 5120;
+
+// 5: 5120 data bytes and a trailing byte, answered with the sum of the data modulo 256.
+class CoreBlockSession final : public CommandSession {
+public:
+    explicit CoreBlockSession(Logic logic) : logic_(std::move(logic)) { block_.reserve(CoreBlockSize); }
+
+    bool Feed(Controller& c, uint8_t byte) override
+    {
+        if (block_.size() < CoreBlockSize) {
+            block_.push_back(byte);
+            sum_ = static_cast<uint8_t>(sum_ + byte);
+            return false;
+        }
+        logic_->Load(block_.data(), block_.size());
+        c.Reply(sum_);
+        return true;
+    }
+
+private:
+    Logic logic_;
+    std::vector<uint8_t> block_;
+    uint8_t sum_ = 0;
+};
+
+// 9: selector, 16-bit count; count bytes of memory, then 0xFF plus their sum.
+void SendMemory(Controller& c, TestCoreLogic& logic, const uint8_t* args)
+{
+    if (logic.core() != LoadedCore::Ram)
+        return;
+    const unsigned count = args[1] | args[2] << 8;
+    uint8_t checksum = 0xFF;
+    for (unsigned i = 0; i < count; ++i) {
+        const uint8_t byte = logic.NextMemoryByte();
+        checksum = static_cast<uint8_t>(checksum + byte);
+        c.Reply(byte);
+    }
+    c.Reply(checksum);
+}
+
+// X W E and its three bytes: the firmware takes the larger memory as its RAM size.
+void UpdateMemorySize(Controller& c, const uint8_t* args)
+{
+    static constexpr uint8_t Expected[] = {0x57, 0x45, 0x10, 0x00, 0x20};
+    if (!std::equal(std::begin(Expected), std::end(Expected), args)) {
+        c.Reply(0xFF);
+        return;
+    }
+    c.config().identity.ramSizeKb = 512;
+    c.Reply(0x00);
+}
+} // namespace
+
+void RegisterTestCoreCommands(Controller& controller)
+{
+    const Logic logic = std::make_shared<TestCoreLogic>(controller.config());
+
+    controller.Register(5, [logic](Controller&) { return std::make_unique<CoreBlockSession>(logic); });
+    for (uint8_t reg = 0; reg < 8; ++reg) {
+        controller.Register(32 + reg, [logic, reg](Controller&) {
+            return TakeArguments(1, [logic, reg](Controller& c, const uint8_t* a) {
+                logic->WriteRegister(reg, a[0]);
+                c.Reply(0x00);
+            });
+        });
+        controller.Register(40 + reg, [logic, reg](Controller& c) {
+            c.Reply(logic->ReadRegister(reg));
+            return nullptr;
+        });
+    }
+    controller.Register(6, [logic](Controller&) {
+        return TakeArguments(2, [logic](Controller& c, const uint8_t* a) {
+            logic->WriteRegister(a[0], a[1]);
+            c.Reply(0x00);
+        });
+    });
+    controller.Register(7, [logic](Controller&) {
+        return TakeArguments(1, [logic](Controller& c, const uint8_t* a) { c.Reply(logic->ReadRegister(a[0])); });
+    });
+    controller.Register(0x09, [logic](Controller&) {
+        return TakeArguments(3, [logic](Controller& c, const uint8_t* a) { SendMemory(c, *logic, a); });
+    });
+    controller.Register(0x0D, [logic](Controller&) {
+        return TakeArguments(1, [logic](Controller& c, const uint8_t* a) {
+            logic->SetPullup(a[0] != 0);
+            c.Reply(0x00);
+        });
+    });
+    controller.Register(0x58, [](Controller&) { return TakeArguments(5, UpdateMemorySize); });
+}
+
+} // namespace orvex::sim
