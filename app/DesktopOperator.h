@@ -1,0 +1,24 @@
+// The desktop side of the operator seam: message boxes plus the file choices of the window,
+// so that tests can answer both.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Operator.h"
+
+namespace orvex::app {
+
+struct SaveFileRequest {
+    std::vector<std::string> filters; // "description (patterns)", the first one selected
+    std::string defaultSuffix;        // added to a name typed without an extension
+};
+
+class DesktopOperator : public Operator {
+public:
+    // The file to save to, after confirmation when it exists; nullopt when cancelled.
+    virtual std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request) = 0;
+};
+
+} // namespace orvex::app

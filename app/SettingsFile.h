@@ -1,0 +1,23 @@
+// The settings file beside the program: the chosen port and link mode between runs.
+#pragma once
+
+#include <string>
+
+namespace orvex::app {
+
+struct Settings {
+    int PortIndex = 0; // LPT number - 1
+    int LinkMode = 1;  // 0 BiDir, 1 EPP
+};
+
+// The program's path cut at the dot of its last component's extension, then ".INI".
+std::string SettingsFilePath(const std::string& programPath);
+
+// The stored values; the defaults for a missing file, section or key or a value that is not a
+// number.
+Settings LoadSettings(const std::string& path);
+// Writes PORT then MODE into [OPTIONS], keeping everything else in the file; false when the
+// file could not be written.
+bool SaveSettings(const std::string& path, const Settings& settings);
+
+} // namespace orvex::app
