@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "port/Port.h"
+#include "sim/BootLoader.h"
 #include "sim/IdentityCommands.h"
 #include "sim/LinkCheckCommands.h"
 #include "sim/PeripheralCommands.h"
@@ -59,6 +60,7 @@ void Board::RegisterCommands()
     RegisterLinkCheckCommands(controller_);
     RegisterPeripheralCommands(controller_);
     RegisterTestCoreCommands(controller_);
+    RegisterBootLoaderCommands(controller_);
 }
 
 uint8_t Board::Read(uint16_t address)

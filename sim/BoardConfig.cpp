@@ -116,6 +116,45 @@ bool ParseCorrupt(std::string_view text, BoardConfig& config)
     return true;
 }
 
+// A reply byte of the boot loader: a number 0..255, or "none" for no reply (-1).
+bool ParseReply(std::string_view text, int& field)
+{
+    if (text == "none") {
+        field = -1;
+        return true;
+    }
+    return ParseInt(text, field, 255);
+}
+
+// "K:V": block K answered with V (or "none").
+bool ParseBlockAck(std::string_view text, BoardConfig& config)
+{
+    const size_t colon = text.find(':');
+    BlockAck ack;
+    if (colon == std::string_view::npos || !ParseInt(text.substr(0, colon), ack.block, 255) ||
+        !ParseReply(text.substr(colon + 1), ack.value))
+        return false;
+    config.bootLoader.blockAcks.push_back(ack);
+    return true;
+}
+
+// "K:I": a stray byte after data byte I (0..63) of block K.
+bool ParseBlockNoise(std::string_view text, BoardConfig& config)
+{
+    const size_t colon = text.find(':');
+    return colon != std::string_view::npos && ParseInt(text.substr(0, colon), config.bootLoader.noisyBlock, 255) &&
+           ParseInt(text.substr(colon + 1), config.bootLoader.noiseAt, 63);
+}
+
+bool ParseNoiseAfter(std::string_view text, BoardConfig& config)
+{
+    int code = 0;
+    if (!ParseInt(text, code, 255) || (code != 70 && code != 87 && code != 85))
+        return false;
+    config.bootLoader.noiseAfter = code;
+    return true;
+}
+
 struct Option {
     std::string_view key;
     bool takesValue;
@@ -138,6 +177,14 @@ const Option Options[] = {
     {"cut", true, ParseCut},
     {"corrupt", true, ParseCorrupt},
     {"echo-wrong", true, [](auto v, BoardConfig& c) { return ParseInt(v, c.echoWrongAt, 1000000); }},
+    {"open-reply", true, [](auto v, BoardConfig& c) { return ParseReply(v, c.bootLoader.openReply); }},
+    {"noise-after", true, ParseNoiseAfter},
+    {"descriptor-noise", true, [](auto v, BoardConfig& c) { return ParseInt(v, c.bootLoader.descriptorNoise, 15); }},
+    {"descriptor-reply", true, [](auto v, BoardConfig& c) { return ParseReply(v, c.bootLoader.descriptorReply); }},
+    {"block-ack", true, ParseBlockAck},
+    {"block-noise", true, ParseBlockNoise},
+    {"final-reply", true, [](auto v, BoardConfig& c) { return ParseReply(v, c.bootLoader.finalReply); }},
+    {"write-time", true, [](auto v, BoardConfig& c) { return ParseField(v, c.bootLoader.writeTimeUs, 10000000); }},
 };
 
 // "lpt1" .. "lpt8": the base address of that port, 0 = absent.

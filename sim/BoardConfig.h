@@ -20,6 +20,27 @@ struct BoardIdentity {
     uint8_t serialStatus = 0;
     std::array<uint8_t, 6> crc{0x78, 0x56, 0x34, 0x12, 0xCD, 0xAB};
     uint8_t crcStatus = 0;
+    // The firmware image in flash as the last update wrote it; empty until then.
+    std::vector<uint8_t> firmware;
+};
+
+// A block of the firmware update answered with value instead of 0; -1 = not answered.
+struct BlockAck {
+    int block = 0;
+    int value = -1;
+};
+
+// The boot loader's answers in the update sequence, and the faults it is told to show.
+struct BootLoaderConfig {
+    int openReply = 'A';         // the reply to command 3; -1 = none
+    int noiseAfter = -1;         // 70, 87 or 85: a stray byte follows that command
+    int descriptorNoise = -1;    // a stray byte is pending before descriptor byte N (0..15)
+    int descriptorReply = 0;     // 0 accepts the descriptor; -1 = no reply
+    std::vector<BlockAck> blockAcks;
+    int noisyBlock = -1;         // the block with a stray byte after its data byte noiseAt
+    int noiseAt = 0;
+    int finalReply = 0;          // the reply after the last block; -1 = none
+    uint32_t writeTimeUs = 3000; // programming one block; its acknowledgement follows
 };
 
 // A fault on the replies to one command code.
@@ -43,6 +64,7 @@ struct BoardConfig {
     bool silent = false;           // no controller: PE never rises, nothing is answered
     std::vector<ReplyFault> replyFaults;
     int echoWrongAt = -1;          // echo mode (26): index of the echoed byte returned + 1
+    BootLoaderConfig bootLoader;
     // The port lines themselves: status bits that read 1 or 0 whatever the controller does.
     uint8_t statusStuckHigh = 0;
     uint8_t statusStuckLow = 0;

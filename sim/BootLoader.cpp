@@ -1,0 +1,157 @@
+#include "sim/BootLoader.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "sim/Controller.h"
+
+namespace orvex::sim {
+
+namespace {
+enum BootCommand : uint8_t {
+    CmdOpen = 3,
+    CmdUnlockF = 70,
+    CmdUnlockW = 87,
+    CmdUnlockU = 85,
+    CmdUpdate = 52,
+};
+
+constexpr uint8_t StrayByte = 0x3F;
+constexpr uint8_t Refused = 0x15;           // the descriptor came without the unlock sequence
+constexpr uint64_t OpenDelayUs = 20000;     // well inside the host's 100 ms pause
+constexpr uint64_t DescriptorCheckUs = 2000;
+constexpr uint64_t FinalCheckUs = 2000;
+constexpr size_t DescriptorSize = 16;
+constexpr size_t BlockSize = 64;
+constexpr size_t RecordSize = BlockSize + 1;
+
+// How far the unlock sequence has come: 1 after 3, then 2, 3, 4 after F, W, U in order.
+struct UnlockState {
+    int stage = 0;
+};
+
+void Reply(Controller& c, uint64_t afterUs, int value)
+{
+    if (value >= 0)
+        c.ReplyAfter(afterUs, static_cast<uint8_t>(value));
+}
+
+std::unique_ptr<CommandSession> Unlock(Controller& c, UnlockState& state, int from)
+{
+    state.stage = state.stage == from ? from + 1 : 0;
+    if (c.config().bootLoader.noiseAfter == c.currentCommand())
+        c.Reply(StrayByte);
+    return nullptr;
+}
+
+class UpdateSession final : public CommandSession {
+public:
+    explicit UpdateSession(bool unlocked) : unlocked_(unlocked) {}
+
+    bool Feed(Controller& c, uint8_t byte) override
+    {
+        switch (phase_) {
+        case Phase::Descriptor:
+            descriptor_[got_++] = byte;
+            if (got_ < DescriptorSize) {
+                if (c.config().bootLoader.descriptorNoise == static_cast<int>(got_))
+                    c.Reply(StrayByte);
+                return false;
+            }
+            return EndDescriptor(c);
+        case Phase::Count:
+            blocks_ = byte;
+            phase_ = Phase::Blocks;
+            got_ = 0;
+            return blocks_ == 0 ? Finish(c) : false;
+        case Phase::Blocks:
+            return TakeBlockByte(c, byte);
+        }
+        return true;
+    }
+
+private:
+    enum class Phase { Descriptor, Count, Blocks };
+
+    bool EndDescriptor(Controller& c)
+    {
+        const int reply = unlocked_ ? c.config().bootLoader.descriptorReply : Refused;
+        Reply(c, DescriptorCheckUs, reply);
+        if (reply != 0)
+            return true;
+        BoardIdentity& id = c.config().identity;
+        id.firmwareVersion = 0;
+        id.firmware.clear();
+        phase_ = Phase::Count;
+        return false;
+    }
+
+    bool TakeBlockByte(Controller& c, uint8_t byte)
+    {
+        const BootLoaderConfig& config = c.config().bootLoader;
+        record_[got_++] = byte;
+        if (got_ < RecordSize) {
+            if (config.noisyBlock == block_ && config.noiseAt == static_cast<int>(got_ - 1))
+                c.Reply(StrayByte);
+            return false;
+        }
+        got_ = 0;
+        const auto fault = std::find_if(config.blockAcks.begin(), config.blockAcks.end(),
+                                        [&](const BlockAck& a) { return a.block == block_; });
+        const int ack = fault == config.blockAcks.end() ? 0 : fault->value;
+        Reply(c, config.writeTimeUs, ack);
+        // A block that did not take ends the sequence: there is no final reply to wait for.
+        if (ack != 0)
+            return true;
+        image_.insert(image_.end(), record_.begin(), record_.begin() + BlockSize);
+        return ++block_ == blocks_ ? Finish(c) : false;
+    }
+
+    bool Finish(Controller& c)
+    {
+        const int reply = c.config().bootLoader.finalReply;
+        Reply(c, FinalCheckUs, reply);
+        if (reply != 0)
+            return true;
+        BoardIdentity& id = c.config().identity;
+        id.firmwareVersion = static_cast<uint16_t>(descriptor_[0] | descriptor_[1] << 8);
+        const size_t codeLength = static_cast<size_t>(descriptor_[2] | descriptor_[3] << 8);
+        image_.resize(std::min(codeLength, image_.size()));
+        id.firmware = std::move(image_);
+        return true;
+    }
+
+    bool unlocked_;
+    Phase phase_ = Phase::Descriptor;
+    size_t got_ = 0;
+    std::array<uint8_t, DescriptorSize> descriptor_{};
+    int blocks_ = 0;
+    int block_ = 0;
+    std::array<uint8_t, RecordSize> record_{};
+    std::vector<uint8_t> image_;
+};
+} // namespace
+
+void RegisterBootLoaderCommands(Controller& controller)
+{
+    const auto state = std::make_shared<UnlockState>();
+    controller.Register(CmdOpen, [state](Controller& c) -> std::unique_ptr<CommandSession> {
+        state->stage = 1;
+        Reply(c, OpenDelayUs, c.config().bootLoader.openReply);
+        return nullptr;
+    });
+    controller.Register(CmdUnlockF, [state](Controller& c) { return Unlock(c, *state, 1); });
+    controller.Register(CmdUnlockW, [state](Controller& c) { return Unlock(c, *state, 2); });
+    controller.Register(CmdUnlockU, [state](Controller& c) { return Unlock(c, *state, 3); });
+    controller.Register(CmdUpdate, [state](Controller& c) -> std::unique_ptr<CommandSession> {
+        const bool unlocked = state->stage == 4;
+        state->stage = 0;
+        if (c.config().bootLoader.descriptorNoise == 0)
+            c.Reply(StrayByte);
+        return std::make_unique<UpdateSession>(unlocked);
+    });
+}
+
+} // namespace orvex::sim

@@ -1,0 +1,19 @@
+// The boot loader's firmware update: 3 opens it (answer 'A'), 70, 87 and 85 unlock it in that
+// order (no answer), 52 takes the update descriptor, the block count and the blocks.
+//
+// This board's update descriptor: bytes 0-1 the new firmware version, bytes 2-3 the code
+// length, both little-endian; the other bytes are not used. Each block is 64 image bytes and
+// a trailing byte, which is kept with the block but not checked. Accepting the descriptor
+// erases the firmware (version 0, as in boot-loader mode); only an update whose blocks were
+// all acknowledged with 0 and whose final reply is 0 installs the image and its version; a
+// block acknowledged otherwise ends the sequence without a final reply.
+// A reset pulse ends the sequence wherever it stands.
+#pragma once
+
+namespace orvex::sim {
+
+class Controller;
+
+void RegisterBootLoaderCommands(Controller& controller);
+
+} // namespace orvex::sim
