@@ -20,7 +20,7 @@ void AppendRate(TestContext& ctx, const char* format, double count, uint64_t sta
 {
     if (ctx.frequency == 0)
         return;
-    ctx.result += Format(format, RatePerSecond(count, ElapsedSeconds(start, end, ctx.frequency)));
+    ctx.result += Format(format, RatePerSecond(count, start, end, ctx.frequency));
 }
 
 } // namespace
