@@ -1,0 +1,173 @@
+#include "port/BoardSocket.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "base/Format.h"
+
+namespace orvex {
+
+namespace {
+struct Target {
+    bool unixSocket = false;
+    std::string host; // tcp: empty = any address (listen) or this machine (connect)
+    std::string port; // tcp
+    std::string path; // unix
+};
+
+bool ParseUri(const std::string& uri, Target& target, std::string& error)
+{
+    if (uri.rfind("unix:", 0) == 0) {
+        target.unixSocket = true;
+        target.path = uri.substr(5);
+        if (target.path.empty() || target.path.size() >= sizeof(sockaddr_un::sun_path)) {
+            error = Format("bad unix socket path in '%s'", uri.c_str());
+            return false;
+        }
+        return true;
+    }
+    const size_t colon = uri.rfind(':');
+    if (uri.rfind("tcp:", 0) != 0 || colon < 4) {
+        error = Format("bad board address '%s' (tcp:HOST:PORT or unix:PATH)", uri.c_str());
+        return false;
+    }
+    target.host = uri.substr(4, colon - 4);
+    if (target.host.size() >= 2 && target.host.front() == '[' && target.host.back() == ']')
+        target.host = target.host.substr(1, target.host.size() - 2);
+    target.port = uri.substr(colon + 1);
+    char* end = nullptr;
+    const unsigned long port = std::strtoul(target.port.c_str(), &end, 10);
+    if (target.port.empty() || *end != '\0' || port > 65535) {
+        error = Format("bad port in board address '%s'", uri.c_str());
+        return false;
+    }
+    return true;
+}
+
+sockaddr_un UnixAddress(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
+void NoDelay(int fd)
+{
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+addrinfo* Resolve(const Target& target, bool passive, std::string& error)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = passive ? AI_PASSIVE : 0;
+    addrinfo* list = nullptr;
+    const int rc = getaddrinfo(target.host.empty() ? nullptr : target.host.c_str(), target.port.c_str(), &hints, &list);
+    if (rc != 0) {
+        error = Format("cannot resolve '%s': %s", target.host.c_str(), gai_strerror(rc));
+        return nullptr;
+    }
+    return list;
+}
+} // namespace
+
+bool IsBoardSocketUri(const std::string& uri)
+{
+    return uri.rfind("tcp:", 0) == 0 || uri.rfind("unix:", 0) == 0;
+}
+
+int ConnectBoardSocket(const std::string& uri, std::string& error)
+{
+    Target target;
+    if (!ParseUri(uri, target, error))
+        return -1;
+    if (target.unixSocket) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = UnixAddress(target.path);
+        if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return fd;
+        error = Format("cannot connect to %s: %s", uri.c_str(), std::strerror(errno));
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    addrinfo* list = Resolve(target, false, error);
+    if (!list)
+        return -1;
+    int fd = -1;
+    int lastError = 0;
+    for (addrinfo* a = list; a && fd < 0; a = a->ai_next) {
+        fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0 || connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+            lastError = errno;
+            if (fd >= 0)
+                close(fd);
+            fd = -1;
+        }
+    }
+    freeaddrinfo(list);
+    if (fd < 0) {
+        error = Format("cannot connect to %s: %s", uri.c_str(), std::strerror(lastError));
+        return -1;
+    }
+    NoDelay(fd);
+    return fd;
+}
+
+int ListenBoardSocket(const std::string& uri, std::string& bound, std::string& error)
+{
+    Target target;
+    if (!ParseUri(uri, target, error))
+        return -1;
+    if (target.unixSocket) {
+        struct stat st {};
+        if (lstat(target.path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+            unlink(target.path.c_str());
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = UnixAddress(target.path);
+        if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && listen(fd, 4) == 0) {
+            bound = uri;
+            return fd;
+        }
+        error = Format("cannot listen on %s: %s", uri.c_str(), std::strerror(errno));
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    addrinfo* list = Resolve(target, true, error);
+    if (!list)
+        return -1;
+    int fd = socket(list->ai_family, list->ai_socktype | SOCK_CLOEXEC, list->ai_protocol);
+    const int on = 1;
+    if (fd >= 0)
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (fd < 0 || bind(fd, list->ai_addr, list->ai_addrlen) != 0 || listen(fd, 4) != 0) {
+        error = Format("cannot listen on %s: %s", uri.c_str(), std::strerror(errno));
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
+    freeaddrinfo(list);
+    if (fd < 0)
+        return -1;
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    const uint16_t port = ntohs(address.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port
+                                                              : reinterpret_cast<sockaddr_in&>(address).sin_port);
+    bound = Format("tcp:%s:%u", target.host.find(':') != std::string::npos ? ("[" + target.host + "]").c_str() : target.host.c_str(), port);
+    return fd;
+}
+
+} // namespace orvex

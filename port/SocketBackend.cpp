@@ -1,0 +1,103 @@
+#include "port/SocketBackend.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include "base/Format.h"
+#include "port/BoardSocket.h"
+
+namespace orvex {
+
+SocketBackend::~SocketBackend()
+{
+    Disconnect();
+}
+
+uint8_t SocketBackend::Read(uint16_t address)
+{
+    if (fd_ < 0)
+        return 0xFF;
+    const uint8_t message[3] = {BoardSocketRead, static_cast<uint8_t>(address), static_cast<uint8_t>(address >> 8)};
+    if (!SendAll(message, sizeof message))
+        return 0xFF;
+    uint8_t value = 0;
+    for (;;) {
+        const ssize_t n = recv(fd_, &value, 1, 0);
+        if (n == 1)
+            return value;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            Fail("the board closed the connection", 0);
+        else if (errno == EAGAIN || errno == EWOULDBLOCK)
+            Fail("the board stopped answering", 0);
+        else
+            Fail("reading from the board failed", errno);
+        return 0xFF;
+    }
+}
+
+void SocketBackend::Write(uint16_t address, uint8_t value)
+{
+    if (fd_ < 0)
+        return;
+    const uint8_t message[4] = {BoardSocketWrite, static_cast<uint8_t>(address), static_cast<uint8_t>(address >> 8), value};
+    SendAll(message, sizeof message);
+}
+
+bool SocketBackend::OpenIoAccess(ParallelPortList& ports, bool& portAccessReady)
+{
+    if (fd_ < 0) {
+        failure_.clear();
+        fd_ = ConnectBoardSocket(uri_, failure_);
+        if (fd_ < 0)
+            return false;
+        timeval timeout{AnswerTimeoutMs / 1000, (AnswerTimeoutMs % 1000) * 1000};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    }
+    ports = ParallelPortList{};
+    ports.Base[1] = PortBase;
+    ports.Count = 1;
+    portAccessReady = true;
+    return true;
+}
+
+void SocketBackend::CloseIoAccess(bool& portAccessReady)
+{
+    Disconnect();
+    portAccessReady = false;
+}
+
+bool SocketBackend::SendAll(const uint8_t* bytes, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = send(fd_, bytes, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            Fail("writing to the board failed", errno);
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void SocketBackend::Fail(const char* what, int error)
+{
+    failure_ = error ? Format("%s: %s: %s", uri_.c_str(), what, std::strerror(error)) : Format("%s: %s", uri_.c_str(), what);
+    Disconnect();
+}
+
+void SocketBackend::Disconnect()
+{
+    if (fd_ >= 0)
+        close(fd_);
+    fd_ = -1;
+}
+
+} // namespace orvex

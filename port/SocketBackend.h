@@ -1,0 +1,41 @@
+// A port backend whose registers live in a board model at the other end of the board socket.
+// The machine then has one port, LPT1 at 0x378. A connection that breaks mid-run makes every
+// further read return 0xFF (an empty bus) and is reported through RefusalReason().
+#pragma once
+
+#include <string>
+
+#include "port/PortBackend.h"
+
+namespace orvex {
+
+class SocketBackend final : public PortBackend {
+public:
+    static constexpr uint16_t PortBase = 0x378;
+    static constexpr int AnswerTimeoutMs = 5000; // a board that stops answering counts as gone
+
+    explicit SocketBackend(std::string uri) : uri_(std::move(uri)) {}
+    ~SocketBackend() override;
+    SocketBackend(const SocketBackend&) = delete;
+    SocketBackend& operator=(const SocketBackend&) = delete;
+
+    uint8_t Read(uint16_t address) override;
+    void Write(uint16_t address, uint8_t value) override;
+    bool OpenIoAccess(ParallelPortList& ports, bool& portAccessReady) override;
+    void CloseIoAccess(bool& portAccessReady) override;
+    // Why the connection could not be made, or why it broke; empty while all is well.
+    std::string RefusalReason() const override { return failure_; }
+
+    bool connected() const { return fd_ >= 0; }
+
+private:
+    bool SendAll(const uint8_t* bytes, size_t size);
+    void Fail(const char* what, int error);
+    void Disconnect();
+
+    std::string uri_;
+    int fd_ = -1;
+    std::string failure_;
+};
+
+} // namespace orvex
