@@ -30,7 +30,7 @@ uint8_t SocketBackend::Read(uint16_t address)
             return value;
         if (n < 0 && errno == EINTR)
             continue;
-        if (n == 0)
+        if (n == 0 || errno == ECONNRESET)
             Fail("the board closed the connection", 0);
         else if (errno == EAGAIN || errno == EWOULDBLOCK)
             Fail("the board stopped answering", 0);
@@ -78,7 +78,10 @@ bool SocketBackend::SendAll(const uint8_t* bytes, size_t size)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            Fail("writing to the board failed", errno);
+            if (errno == EPIPE || errno == ECONNRESET)
+                Fail("the board closed the connection", 0);
+            else
+                Fail("writing to the board failed", errno);
             return false;
         }
         bytes += n;

@@ -1,11 +1,11 @@
 // A host that drives the board's registers by hand, step by step as the link does, so the
-// tests see the port model without the link layer in between.
+// tests see the port model (directly or over the board socket) without the link layer.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "sim/Board.h"
+#include "port/PortIo.h"
 
 namespace orvex::sim::test {
 
@@ -13,7 +13,7 @@ class RegisterHost {
 public:
     static constexpr uint16_t Base = 0x378;
 
-    explicit RegisterHost(Board& board) : board_(board) {}
+    explicit RegisterHost(PortIo& board) : board_(board) {}
 
     uint8_t Status() { return board_.Read(Base + 1); }
     void Control(uint8_t value) { board_.Write(Base + 2, value); }
@@ -80,7 +80,7 @@ public:
     }
 
 private:
-    Board& board_;
+    PortIo& board_;
 };
 
 } // namespace orvex::sim::test
