@@ -1,0 +1,139 @@
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/CommandId.h"
+#include "app/LogPane.h"
+#include "diagnostics/TestCatalogue.h"
+#include "tests/app/AppFixture.h"
+
+namespace orvex::test {
+namespace {
+
+class MainWindow : public AppFixture {
+protected:
+    std::string Log() { return window().logPane().toPlainText().toStdString(); }
+    // Presses the button as soon as the window next runs its pending events.
+    void PressLater(const char* button)
+    {
+        auto* b = window().findChild<QPushButton*>(button);
+        ASSERT_NE(b, nullptr);
+        QMetaObject::invokeMethod(b, &QPushButton::click, Qt::QueuedConnection);
+    }
+};
+
+TEST_F(MainWindow, DoubleClickOnARowRunsItsTestBetweenInitAndExit)
+{
+    StartApp();
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QListWidget& list = window().testList();
+    const auto& wire = board->controller().received();
+    for (int r = 0; r < list.count(); ++r) {
+        window().ClearLog();
+        const size_t before = wire.size();
+        // A double-click: the first click selects the row, the second reports the double-click.
+        const QPoint at = list.visualItemRect(list.item(r)).center();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+
+        const std::string name = TestCatalogue[r + 2];
+        EXPECT_EQ(Log().rfind(name + " test: ", 0), 0u) << Log();
+        ASSERT_GT(wire.size(), before + 1) << name;
+        EXPECT_EQ(wire[before], 0x00) << name;  // Init
+        EXPECT_EQ(wire.back(), 0x00) << name;   // Exit
+        EXPECT_EQ(list.currentRow(), r);
+    }
+}
+
+TEST_F(MainWindow, StopEndsAllTestsAfterTheRunningTestAndOnlyAllTests)
+{
+    StartApp();
+    QListWidget& list = window().testList();
+    // "Stop!" pressed while "Timer" (row 3) runs.
+    QObject::connect(&list, &QListWidget::currentRowChanged, [&](int row) {
+        if (row == 3)
+            PressLater("stopButton");
+    });
+    const auto& wire = board->controller().received();
+    window().OnCommand(app::IdAllTests);
+    QObject::disconnect(&list, &QListWidget::currentRowChanged, nullptr, nullptr);
+
+    const std::string log = Log();
+    EXPECT_EQ(log.rfind("Start tests...\n", 0), 0u) << log;
+    EXPECT_NE(log.find("LPT Rx test: "), std::string::npos) << log;
+    EXPECT_TRUE(log.ends_with("Timer test: \nStop")) << log;
+    EXPECT_EQ(list.currentRow(), 3);
+    EXPECT_EQ(wire.back(), 0x00); // Exit still ran
+
+    // The flag stays set but only All Tests reads it, and clears it first.
+    window().ClearLog();
+    PressLater("stopButton");
+    window().OnCommand(app::IdRun);
+    EXPECT_EQ(Log().find("Stop"), std::string::npos);
+    window().ClearLog();
+    window().OnCommand(app::IdAllTests);
+    EXPECT_NE(Log().find("SRAM test: "), std::string::npos);
+    EXPECT_EQ(Log().find("Stop"), std::string::npos);
+    EXPECT_EQ(list.currentRow(), 9);
+}
+
+TEST_F(MainWindow, SaveLogWritesEachLineAndOneLineFeed)
+{
+    StartApp();
+    struct Case {
+        std::vector<std::string> appends;
+        std::string file;
+    };
+    const Case cases[] = {
+        {{"LPT port test: ", "OK\r\n"}, "LPT port test: OK\n\n"},
+        {{"a %u %s\r", "\nb\r\nc"}, "a %u %s\nb\nc\n"},
+        {{std::string(3000, 'x') + "\r\n"}, std::string(3000, 'x') + "\n\n"}, // not cut at the pane's width
+    };
+    const auto path = dir / "run.log";
+    for (const Case& c : cases) {
+        window().ClearLog();
+        for (const std::string& a : c.appends)
+            window().AppendLog(a);
+        op.saveAnswers = {path.string()};
+        window().OnCommand(app::IdSaveLog);
+        EXPECT_EQ(ReadBytes(path), c.file);
+    }
+    EXPECT_TRUE(op.messages.empty());
+    ASSERT_FALSE(op.requests.empty());
+    EXPECT_EQ(op.requests[0].filters, (std::vector<std::string>{"log files (*.log)", "All Files (*.*)"}));
+    EXPECT_EQ(op.requests[0].defaultSuffix, "txt");
+}
+
+TEST_F(MainWindow, SaveLogFailuresAreReported)
+{
+    StartApp();
+    struct Case {
+        std::string log;
+        std::optional<std::string> answer; // nullopt: cancelled
+        std::vector<ShownMessage> messages;
+        bool asked;
+    };
+    const std::string lines = "one\r\ntwo\r\n";
+    const Case cases[] = {
+        {"", std::string("unused"), {{MessageKind::Plain, "Data list empty!"}}, false},
+        {"one line without a break", std::string("unused"), {{MessageKind::Plain, "Data list empty!"}}, false},
+        {lines, std::nullopt, {}, true},
+        {lines, dir.string(), {{MessageKind::Plain, "Error open file!"}}, true},
+        {lines, std::string("/dev/full"), {{MessageKind::Plain, "Error write file!"}}, true},
+    };
+    for (const Case& c : cases) {
+        window().ClearLog();
+        window().AppendLog(c.log);
+        op.messages.clear();
+        op.requests.clear();
+        op.saveAnswers = {c.answer};
+        window().OnCommand(app::IdSaveLog);
+        EXPECT_EQ(op.messages, c.messages) << c.log;
+        EXPECT_EQ(op.requests.size(), c.asked ? 1u : 0u) << c.log;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "unused"));
+}
+
+} // namespace
+} // namespace orvex::test
