@@ -25,5 +25,7 @@ using CommandList = std::vector<Command>;
 
 void AddInfoCommand(CLI::App& app, CommandList& commands);
 void AddPortsCommand(CLI::App& app, CommandList& commands);
+void AddUpdateCommand(CLI::App& app, CommandList& commands);
+void AddMakeBfwCommand(CLI::App& app, CommandList& commands);
 
 } // namespace orvex::cli

@@ -15,6 +15,14 @@ void PutWord(std::vector<uint8_t>& bytes, size_t offset, uint16_t value)
 }
 } // namespace
 
+std::vector<uint8_t> PatternImage(size_t length)
+{
+    std::vector<uint8_t> image(length);
+    for (size_t i = 0; i < length; ++i)
+        image[i] = static_cast<uint8_t>(i * 167 + (i >> 8) + 0x5A);
+    return image;
+}
+
 std::optional<std::vector<uint8_t>> MakeFirmwareFile(uint16_t version, std::span<const uint8_t> image)
 {
     if (image.size() > FirmwareMaxCodeLength)

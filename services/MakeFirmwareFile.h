@@ -11,6 +11,9 @@
 
 namespace orvex {
 
+// A stand-in image of the given length, the same on every run, for files made without one.
+std::vector<uint8_t> PatternImage(size_t length);
+
 // nullopt when the image is longer than FirmwareMaxCodeLength.
 std::optional<std::vector<uint8_t>> MakeFirmwareFile(uint16_t version, std::span<const uint8_t> image);
 
