@@ -131,11 +131,18 @@ int ListenBoardSocket(const std::string& uri, std::string& bound, std::string& e
     if (!ParseUri(uri, target, error))
         return -1;
     if (target.unixSocket) {
-        struct stat st {};
-        if (lstat(target.path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
-            unlink(target.path.c_str());
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const sockaddr_un address = UnixAddress(target.path);
+        // A socket file nobody listens on is left from an earlier run; a live one is kept.
+        struct stat st {};
+        if (lstat(target.path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+            const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (probe >= 0 && connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+                errno == ECONNREFUSED)
+                unlink(target.path.c_str());
+            if (probe >= 0)
+                close(probe);
+        }
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && listen(fd, 4) == 0) {
             bound = uri;
             return fd;

@@ -19,7 +19,8 @@ bool IsBoardSocketUri(const std::string& uri);
 int ConnectBoardSocket(const std::string& uri, std::string& error);
 
 // A listening socket (TCP port 0 picks a free port), or -1 with a reason in error. bound is the
-// address actually listened on, in the same notation. A stale unix socket file is replaced.
+// address actually listened on, in the same notation. A unix socket file left from an earlier
+// run is replaced; one that a server still listens on is not.
 int ListenBoardSocket(const std::string& uri, std::string& bound, std::string& error);
 
 } // namespace orvex

@@ -197,5 +197,46 @@ TEST(BoardSocket, DroppedConnectionReadsAsAnEmptyBusAndIsRemembered)
     EXPECT_EQ(backend.RefusalReason(), served.address() + ": the board closed the connection");
 }
 
+TEST(BoardSocket, ServerDropsAClientThatSpeaksOutOfTurnAndServesTheNext)
+{
+    ServedBoard served("tcp:127.0.0.1:0");
+    std::string error;
+    const int rogue = ConnectBoardSocket(served.address(), error);
+    ASSERT_GE(rogue, 0) << error;
+    const uint8_t junk[2] = {0x00, 0x52};
+    ASSERT_EQ(send(rogue, junk, sizeof junk, 0), 2);
+    EXPECT_TRUE(ReceiveExactly(rogue, 1).empty()) << "closed without an answer";
+    close(rogue);
+
+    SocketBackend backend(served.address());
+    ParallelPortList ports;
+    bool ready = false;
+    ASSERT_TRUE(backend.OpenIoAccess(ports, ready)) << backend.RefusalReason();
+    EXPECT_EQ(RegisterHost(backend).Status() & 0xE0, 0xA0) << "idle board: BUSY and PE high";
+}
+
+TEST(BoardSocket, ListeningWhereSomeoneElseListensFailsButAStaleSocketFileIsReplaced)
+{
+    SystemClock clock;
+    for (const std::string& uri : {std::string("tcp:127.0.0.1:0"), UnixPath("taken")}) {
+        ServedBoard served(uri);
+        BoardServer second(BoardConfig{}, clock);
+        std::string error;
+        EXPECT_FALSE(second.Listen(served.address(), error));
+        EXPECT_EQ(error, "cannot listen on " + served.address() + ": Address already in use");
+    }
+
+    const std::string stale = UnixPath("stale");
+    std::string bound, error;
+    const int left = ListenBoardSocket(stale, bound, error);
+    ASSERT_GE(left, 0) << error;
+    close(left); // the file stays behind, as after a crash
+    ServedBoard served(stale);
+    SocketBackend backend(served.address());
+    ParallelPortList ports;
+    bool ready = false;
+    EXPECT_TRUE(backend.OpenIoAccess(ports, ready)) << backend.RefusalReason();
+}
+
 } // namespace
 } // namespace orvex::sim
