@@ -155,6 +155,23 @@ bool ParseNoiseAfter(std::string_view text, BoardConfig& config)
     return true;
 }
 
+// "OFFSET:VALUE[@PASS]": a RAM cell that reads VALUE after fill PASS (1 or 2; both when left out).
+bool ParseRamFault(std::string_view text, BoardConfig& config)
+{
+    RamFault fault;
+    if (const size_t at = text.rfind('@'); at != std::string_view::npos) {
+        if (!ParseInt(text.substr(at + 1), fault.pass, 2) || fault.pass == 0)
+            return false;
+        text = text.substr(0, at);
+    }
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos || !ParseField(text.substr(0, colon), fault.offset, 0x1FFFF) ||
+        !ParseField(text.substr(colon + 1), fault.value))
+        return false;
+    config.ramFaults.push_back(fault);
+    return true;
+}
+
 struct Option {
     std::string_view key;
     bool takesValue;
@@ -185,6 +202,17 @@ const Option Options[] = {
     {"block-noise", true, ParseBlockNoise},
     {"final-reply", true, [](auto v, BoardConfig& c) { return ParseReply(v, c.bootLoader.finalReply); }},
     {"write-time", true, [](auto v, BoardConfig& c) { return ParseField(v, c.bootLoader.writeTimeUs, 10000000); }},
+    {"status-high", true, [](auto v, BoardConfig& c) { return ParseField(v, c.statusStuckHigh); }},
+    {"status-low", true, [](auto v, BoardConfig& c) { return ParseField(v, c.statusStuckLow); }},
+    {"take-bytes", true, [](auto v, BoardConfig& c) { return ParseField(v, c.takeBytes, 0x7FFFFFFF); }},
+    {"timer-unit", true, [](auto v, BoardConfig& c) { return ParseField(v, c.timerUnitMicros, 10000000); }},
+    {"serial-loopback", false, [](auto, BoardConfig& c) { return c.serialLoopback = true; }},
+    {"generator-changes", true, [](auto v, BoardConfig& c) { return ParseField(v, c.generatorChanges, 20000); }},
+    {"inputs-high", true, [](auto v, BoardConfig& c) { return ParseField(v, c.inputsStuckHigh); }},
+    {"inputs-low", true, [](auto v, BoardConfig& c) { return ParseField(v, c.inputsStuckLow); }},
+    {"ram512k", false, [](auto, BoardConfig& c) { return c.ram512k = true; }},
+    {"ram-fault", true, ParseRamFault},
+    {"ram-signature", true, [](auto v, BoardConfig& c) { return ParseField(v, c.ramCoreSignature); }},
 };
 
 // "lpt1" .. "lpt8": the base address of that port, 0 = absent.

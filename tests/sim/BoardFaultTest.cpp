@@ -110,6 +110,24 @@ TEST(ParseBoardConfig, AcceptsPortsAndDefaults)
     EXPECT_EQ(config.replyFaults[1].command, 5);
     EXPECT_EQ(config.replyFaults[1].corruptAt, 0);
     EXPECT_EQ(config.replyFaults[1].corruptValue, 255);
+
+    config = Parse("status-high=0x80,status-low=0x40,take-bytes=3,serial-loopback,ram512k,inputs-low=0x8001,"
+                   "ram-fault=0x1FFFF:7@2,ram-fault=5:1,open-reply=none,block-ack=3:none,block-ack=4:0x21");
+    EXPECT_EQ(config.statusStuckHigh, 0x80);
+    EXPECT_EQ(config.statusStuckLow, 0x40);
+    EXPECT_EQ(config.takeBytes, 3);
+    EXPECT_TRUE(config.serialLoopback);
+    EXPECT_TRUE(config.ram512k);
+    EXPECT_EQ(config.inputsStuckLow, 0x8001);
+    ASSERT_EQ(config.ramFaults.size(), 2u);
+    EXPECT_EQ(config.ramFaults[0].offset, 0x1FFFFu);
+    EXPECT_EQ(config.ramFaults[0].value, 7);
+    EXPECT_EQ(config.ramFaults[0].pass, 2);
+    EXPECT_EQ(config.ramFaults[1].pass, 0);
+    EXPECT_EQ(config.bootLoader.openReply, -1);
+    ASSERT_EQ(config.bootLoader.blockAcks.size(), 2u);
+    EXPECT_EQ(config.bootLoader.blockAcks[0].value, -1);
+    EXPECT_EQ(config.bootLoader.blockAcks[1].value, 0x21);
 }
 
 TEST(ParseBoardConfig, RefusesWithAMessage)
@@ -130,6 +148,11 @@ TEST(ParseBoardConfig, RefusesWithAMessage)
         {"cut=1:2@0", "bad value for board option 'cut': '1:2@0'"},
         {"corrupt=1:2", "bad value for board option 'corrupt': '1:2'"},
         {"corrupt=1:2:0x100", "bad value for board option 'corrupt': '1:2:0x100'"},
+        {"ram-fault=0x20000:1", "bad value for board option 'ram-fault': '0x20000:1'"},
+        {"ram-fault=1:2@3", "bad value for board option 'ram-fault': '1:2@3'"},
+        {"noise-after=71", "bad value for board option 'noise-after': '71'"},
+        {"block-ack=1", "bad value for board option 'block-ack': '1'"},
+        {"ram512k=1", "board option 'ram512k' takes no value"},
     };
     for (const auto& [options, message] : cases) {
         std::string error;
