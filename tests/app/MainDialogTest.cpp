@@ -5,6 +5,7 @@
 #include "app/CommandId.h"
 #include "app/LogPane.h"
 #include "diagnostics/TestCatalogue.h"
+#include "services/MakeFirmwareFile.h"
 #include "tests/app/AppFixture.h"
 
 namespace orvex::test {
@@ -133,6 +134,44 @@ TEST_F(MainWindow, SaveLogFailuresAreReported)
         EXPECT_EQ(op.requests.size(), c.asked ? 1u : 0u) << c.log;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "unused"));
+}
+
+TEST_F(MainWindow, UpdateFirmwareDisablesTheWindowUntilItEndsEitherWay)
+{
+    // The update reads its file from the current folder.
+    struct InFolder {
+        explicit InFolder(const std::filesystem::path& dir) { std::filesystem::current_path(dir); }
+        ~InFolder() { std::filesystem::current_path(previous); }
+        std::filesystem::path previous = std::filesystem::current_path();
+    } inFolder(dir);
+    const std::vector<uint8_t> file = *MakeFirmwareFile(0x0160, PatternImage(640));
+    std::ofstream(dir / "orvexfw.bfw", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+
+    for (const int finalReply : {0, -1}) {
+        sim::BoardConfig config;
+        config.bootLoader.finalReply = finalReply;
+        StartApp(config);
+        window().show();
+        window().AppendLog("kept\r\n");
+        bool disabledDuring = false;
+        // Runs when the progress bar first moves.
+        QMetaObject::invokeMethod(
+            &window(),
+            [&] {
+                disabledDuring = !window().isEnabled();
+                QTest::mouseClick(window().findChild<QPushButton*>("clearButton"), Qt::LeftButton);
+            },
+            Qt::QueuedConnection);
+        window().OnCommand(app::IdUpdateFirmware);
+
+        EXPECT_TRUE(disabledDuring) << finalReply;
+        EXPECT_EQ(Log(), "kept\n") << finalReply;
+        EXPECT_TRUE(window().isEnabled()) << finalReply;
+        ASSERT_FALSE(op.messages.empty());
+        EXPECT_EQ(op.messages.back().text == "Update complete", finalReply == 0) << op.messages.back().text;
+        op.messages.clear();
+    }
 }
 
 } // namespace
