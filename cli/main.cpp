@@ -115,7 +115,14 @@ int main(int argc, char** argv)
         if (OpenPortConnection(sys, lptNumber - 1, mode) != 0)
             op.ShowMessage(MessageKind::Plain, "Hardware not detected!");
     }
-    const int status = chosen->run(&session);
+    int status = chosen->run(&session);
+    // A board that went away mid-run leaves its reason behind; the run cannot count as passed.
+    const std::string lost = board->backend->RefusalReason();
+    if (!lost.empty()) {
+        std::cerr << "orvex: " << lost << '\n';
+        if (status == 0)
+            status = 1;
+    }
     ClosePortConnection(sys);
     return status;
 }

@@ -1,0 +1,121 @@
+// orvex update and orvex make-bfw end to end, on the virtual board.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/cli/RunProgram.h"
+
+using orvex::test::ProgramRun;
+using orvex::test::RunProgram;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Orvex = ORVEX_BIN;
+const std::string DemoFile = ORVEX_DEMO_BFW;
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class UpdateCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char dirTemplate[] = "/tmp/orvex-update-XXXXXX";
+        dir = mkdtemp(dirTemplate);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs orvex in the test's own folder.
+    ProgramRun Run(const std::string& args) const { return RunProgram("cd " + dir.string() + " && " + Orvex + " " + args); }
+
+    fs::path dir;
+};
+
+TEST_F(UpdateCommand, DemoFileUpdatesTheVirtualBoard)
+{
+    const ProgramRun run = Run("--board sim update " + DemoFile + " --yes");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "question: Update Firmware?\nwarning: Update complete\n");
+}
+
+TEST_F(UpdateCommand, CancelledQuestionIsNotACompletedUpdate)
+{
+    const ProgramRun run = Run("--board sim update " + DemoFile);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "question: Update Firmware?\n");
+}
+
+TEST_F(UpdateCommand, FileDefaultsToOrvexfwInTheCurrentFolder)
+{
+    ProgramRun run = Run("--board sim update --yes");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "error: Error open file\n");
+
+    fs::copy_file(DemoFile, dir / "orvexfw.bfw");
+    run = Run("--board sim update --yes");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "question: Update Firmware?\nwarning: Update complete\n");
+}
+
+TEST_F(UpdateCommand, BoardFaultsShowTheirBoxesAndFail)
+{
+    ASSERT_EQ(Run("make-bfw small.bfw --version 2.00 --code-length 192").status, 0);
+    const struct {
+        const char* options;
+        const char* err;
+    } cases[] = {
+        {"open-reply=66", "question: Update Firmware?\nerror: Command error 1-42H\n"},
+        {"block-ack=2:7", "question: Update Firmware?\nerror: Update error 07 at 128\nerror: Update Error FFFFFFFF!\n"},
+        {"final-reply=none", "question: Update Firmware?\nerror: Update Error FFFFFFFF!\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = Run(std::string("--board sim:") + c.options + " update small.bfw --yes");
+        EXPECT_EQ(run.status, 1) << c.options;
+        EXPECT_EQ(run.err, c.err) << c.options;
+    }
+}
+
+TEST_F(UpdateCommand, MakeBfwReproducesTheDemoFile)
+{
+    const ProgramRun run = Run("make-bfw demo.bfw --version 1.60");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "orvex: demo.bfw: version 1.60, 6976 code bytes in 109 blocks\n");
+    EXPECT_EQ(Slurp(dir / "demo.bfw"), Slurp(DemoFile));
+}
+
+TEST_F(UpdateCommand, MakeBfwRefusals)
+{
+    std::ofstream(dir / "big.bin", std::ios::binary) << std::string(6977, 'x');
+    const struct {
+        const char* args;
+        int status;
+    } cases[] = {
+        {"make-bfw out.bfw", 2},                                   // no version
+        {"make-bfw out.bfw --version 1.6", 2},                     // minor needs two digits
+        {"make-bfw out.bfw --version 1.60 --code-length 6977", 2}, // over 109 blocks
+        {"make-bfw out.bfw --version 1.60 --image big.bin", 1},
+        {"make-bfw out.bfw --version 1.60 --image missing.bin", 1},
+        {"make-bfw no-such-dir/out.bfw --version 1.60", 1},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = Run(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args;
+        EXPECT_EQ(run.err.rfind("orvex: ", 0), 0u) << c.args << ": " << run.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out.bfw"));
+}
+
+} // namespace
