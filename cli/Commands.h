@@ -27,5 +27,6 @@ void AddInfoCommand(CLI::App& app, CommandList& commands);
 void AddPortsCommand(CLI::App& app, CommandList& commands);
 void AddUpdateCommand(CLI::App& app, CommandList& commands);
 void AddMakeBfwCommand(CLI::App& app, CommandList& commands);
+void AddTestCommand(CLI::App& app, CommandList& commands);
 
 } // namespace orvex::cli

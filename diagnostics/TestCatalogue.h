@@ -1,6 +1,8 @@
 // The tests by number, ended by an empty entry.
 #pragma once
 
+#include <string_view>
+
 namespace orvex {
 
 enum TestNumber : unsigned {
@@ -22,5 +24,9 @@ enum TestNumber : unsigned {
 
 // TestCatalogue[n] is the name of test n; entry 12 is "".
 extern const char* const TestCatalogue[13];
+
+// A listed test (2 to 11) by its name, in any letter case, or by its number in decimal;
+// -1 when there is none.
+int FindListedTest(std::string_view nameOrNumber);
 
 } // namespace orvex

@@ -17,6 +17,16 @@ TEST(TestCatalogueTest, ListsTheTenTestsAfterInitAndExitThenEnds)
         EXPECT_EQ(TestCatalogue[n], expected[n]) << n;
 }
 
+TEST(TestCatalogueTest, FindsListedTestsByNameOrNumber)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"LPT Rx", 4}, {"lpt rx", 4}, {"4", 4}, {"2", 2}, {"11", 11}, {"I/O ports", 10}, {"SRAM", 11},
+        {"Init", -1}, {"0", -1}, {"1", -1}, {"12", -1}, {"-4", -1}, {"4x", -1}, {"", -1}, {"LPT", -1},
+    };
+    for (const auto& [text, number] : cases)
+        EXPECT_EQ(FindListedTest(text), number) << text;
+}
+
 TEST(RunTestTest, NumberAboveElevenFailsAndSendsNothing)
 {
     for (unsigned n : {12u, 13u, 0xFFFFFFFFu}) {
