@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,6 +18,8 @@
 namespace orvex {
 
 namespace {
+constexpr int ConnectTimeoutMs = 5000;
+
 struct Target {
     bool unixSocket = false;
     std::string host; // tcp: empty = any address (listen) or this machine (connect)
@@ -66,6 +70,25 @@ void NoDelay(int fd)
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
+// connect() that gives up after timeoutMs instead of the system's minutes; errno tells why.
+bool ConnectWithin(int fd, const sockaddr* address, socklen_t length, int timeoutMs)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    bool connected = connect(fd, address, length) == 0;
+    if (!connected && errno == EINPROGRESS) {
+        pollfd pending{fd, POLLOUT, 0};
+        int error = ETIMEDOUT;
+        socklen_t size = sizeof error;
+        if (poll(&pending, 1, timeoutMs) == 1)
+            getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
+        connected = error == 0;
+        errno = error;
+    }
+    fcntl(fd, F_SETFL, flags);
+    return connected;
+}
+
 addrinfo* Resolve(const Target& target, bool passive, std::string& error)
 {
     addrinfo hints{};
@@ -109,7 +132,7 @@ int ConnectBoardSocket(const std::string& uri, std::string& error)
     int lastError = 0;
     for (addrinfo* a = list; a && fd < 0; a = a->ai_next) {
         fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0 || connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+        if (fd < 0 || !ConnectWithin(fd, a->ai_addr, a->ai_addrlen, ConnectTimeoutMs)) {
             lastError = errno;
             if (fd >= 0)
                 close(fd);
