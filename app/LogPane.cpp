@@ -10,7 +10,6 @@ namespace orvex::app {
 LogPane::LogPane(QWidget* parent) : QPlainTextEdit(parent)
 {
     setReadOnly(true);
-    setUndoRedoEnabled(false);
     document()->setUndoRedoEnabled(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);

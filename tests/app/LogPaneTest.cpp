@@ -44,6 +44,7 @@ TEST(LogPane, KeepsTheNewestLineInViewAndClearsToEmpty)
     pane.ClearLog();
     pane.AppendLog("\nx"); // no break pending from before the clear
     EXPECT_EQ(pane.Lines(), (std::vector<std::string>{"", "x"}));
+    EXPECT_FALSE(pane.document()->isUndoAvailable());
 }
 
 } // namespace

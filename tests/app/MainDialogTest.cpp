@@ -1,6 +1,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "app/CommandId.h"
 #include "app/LogPane.h"
@@ -77,6 +78,26 @@ TEST_F(MainWindow, StopEndsAllTestsAfterTheRunningTestAndOnlyAllTests)
     EXPECT_NE(Log().find("SRAM test: "), std::string::npos);
     EXPECT_EQ(Log().find("Stop"), std::string::npos);
     EXPECT_EQ(list.currentRow(), 9);
+}
+
+TEST_F(MainWindow, ClosingDuringARunEndsTheWindowOnlyAfterTheRun)
+{
+    StartApp();
+    QListWidget& list = window().testList();
+    QObject::connect(&list, &QListWidget::currentRowChanged, [&](int row) {
+        if (row == 3)
+            QMetaObject::invokeMethod(&window(), [this] { QTest::keyClick(&window(), Qt::Key_Escape); },
+                                      Qt::QueuedConnection);
+    });
+    QTimer::singleShot(0, [this] { window().OnCommand(app::IdAllTests); });
+    QTimer::singleShot(10000, &window(), [this] { window().done(-1); }); // should it never close
+    EXPECT_EQ(window().exec(), QDialog::Rejected);
+
+    EXPECT_NE(Log().find("SRAM test: "), std::string::npos);
+    EXPECT_TRUE(sys->port.PortAccessReady);
+    app->Finish();
+    EXPECT_FALSE(sys->port.PortAccessReady);
+    EXPECT_TRUE(std::filesystem::exists(settingsPath()));
 }
 
 TEST_F(MainWindow, SaveLogWritesEachLineAndOneLineFeed)
