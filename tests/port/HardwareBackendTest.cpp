@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "port/HardwareBackend.h"
 #include "TempTree.h"
 
@@ -64,6 +66,19 @@ TEST(HardwareBackend, PpdevWithoutTheDeviceIsRefused)
     EXPECT_EQ(ports.Count, 1);
     EXPECT_NE(ppdev.backend->RefusalReason().find("cannot open " + tree.Root() + "/dev/parport0"),
               std::string::npos);
+}
+
+TEST(HardwareBackend, PpdevOnThisMachineNamesTheMissingDevice)
+{
+    if (std::filesystem::exists("/dev/parport0"))
+        GTEST_SKIP() << "this machine has /dev/parport0";
+    HardwareBackend ppdev = OpenHardwareBackend(HardwareKind::Ppdev, 1);
+    ParallelPortList ports;
+    bool ready = false;
+    EXPECT_FALSE(ppdev.backend->OpenIoAccess(ports, ready));
+    EXPECT_FALSE(ready);
+    EXPECT_NE(ppdev.backend->RefusalReason().find("cannot open /dev/parport0"), std::string::npos)
+        << ppdev.backend->RefusalReason();
 }
 
 } // namespace
