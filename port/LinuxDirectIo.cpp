@@ -1,6 +1,7 @@
 #include "port/LinuxDirectIo.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <sys/io.h>
@@ -24,7 +25,7 @@ bool LinuxDirectIo::HasRawIoCapability()
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("CapEff:", 0) == 0) {
-            const unsigned long long caps = std::stoull(line.substr(7), nullptr, 16);
+            const unsigned long long caps = std::strtoull(line.c_str() + 7, nullptr, 16);
             return (caps >> CapSysRawio) & 1;
         }
     }
