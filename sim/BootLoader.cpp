@@ -20,6 +20,7 @@ enum BootCommand : uint8_t {
 
 constexpr uint8_t StrayByte = 0x3F;
 constexpr uint8_t Refused = 0x15;           // the descriptor came without the unlock sequence
+constexpr uint8_t ImageIncomplete = 0x01;   // final reply after a block that did not take
 constexpr uint64_t OpenDelayUs = 20000;     // well inside the host's 100 ms pause
 constexpr uint64_t DescriptorCheckUs = 2000;
 constexpr uint64_t FinalCheckUs = 2000;
@@ -67,6 +68,9 @@ public:
             got_ = 0;
             return blocks_ == 0 ? Finish(c) : false;
         case Phase::Blocks:
+            // A failed last block: the host went on without the reset the sequence expects.
+            if (block_ == blocks_)
+                return Finish(c);
             return TakeBlockByte(c, byte);
         }
         return true;
@@ -102,16 +106,36 @@ private:
                                         [&](const BlockAck& a) { return a.block == block_; });
         const int ack = fault == config.blockAcks.end() ? 0 : fault->value;
         Reply(c, config.writeTimeUs, ack);
-        // A block that did not take ends the sequence: there is no final reply to wait for.
-        if (ack != 0)
-            return true;
+        ++block_;
+        if (ack != 0) {
+            // The host resets after a block that did not take; the sequence goes on from there.
+            lost_ = true;
+            return false;
+        }
         image_.insert(image_.end(), record_.begin(), record_.begin() + BlockSize);
-        return ++block_ == blocks_ ? Finish(c) : false;
+        return block_ == blocks_ ? Finish(c) : false;
+    }
+
+    // The reset after a failed block drops what came of the current one and waits for the next.
+    bool ContinueAfterReset(Controller& c) override
+    {
+        if (phase_ != Phase::Blocks)
+            return false;
+        if (got_ != 0) {
+            got_ = 0;
+            ++block_;
+            lost_ = true;
+        }
+        if (block_ < blocks_)
+            return true;
+        Finish(c);
+        return false;
     }
 
     bool Finish(Controller& c)
     {
-        const int reply = c.config().bootLoader.finalReply;
+        const int fault = c.config().bootLoader.finalReply;
+        const int reply = fault != 0 ? fault : lost_ ? ImageIncomplete : 0;
         Reply(c, FinalCheckUs, reply);
         if (reply != 0)
             return true;
@@ -131,6 +155,7 @@ private:
     int block_ = 0;
     std::array<uint8_t, RecordSize> record_{};
     std::vector<uint8_t> image_;
+    bool lost_ = false; // a block did not take: the image is incomplete
 };
 } // namespace
 

@@ -4,10 +4,11 @@
 // This board's update descriptor: bytes 0-1 the new firmware version, bytes 2-3 the code
 // length, both little-endian; the other bytes are not used. Each block is 64 image bytes and
 // a trailing byte, which is kept with the block but not checked. Accepting the descriptor
-// erases the firmware (version 0, as in boot-loader mode); only an update whose blocks were
-// all acknowledged with 0 and whose final reply is 0 installs the image and its version; a
-// block acknowledged otherwise ends the sequence without a final reply.
-// A reset pulse ends the sequence wherever it stands.
+// erases the firmware (version 0, as in boot-loader mode). A block is answered with 0 once it
+// is programmed; the reset pulse that the host sends after a block that did not take drops
+// what came of the current block and the sequence waits for the next one, so that the final
+// reply then reports the image incomplete (1). Only an update whose blocks all took and whose
+// final reply is 0 installs the image and its version. Any other reset ends the sequence.
 #pragma once
 
 namespace orvex::sim {

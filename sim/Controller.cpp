@@ -68,11 +68,13 @@ void Controller::PopByte()
 
 void Controller::Reset()
 {
-    session_.reset();
     queue_.clear();
     queueHead_ = 0;
-    command_ = 0;
     replyIndex_ = 0;
+    if (session_ && session_->ContinueAfterReset(*this))
+        return;
+    session_.reset();
+    command_ = 0;
 }
 
 void Controller::Reply(uint8_t byte)

@@ -25,6 +25,10 @@ public:
     virtual ~CommandSession() = default;
     // Returns true when the command is complete; the next byte is then a command code.
     virtual bool Feed(Controller& c, uint8_t byte) = 0;
+    // The reset pulse came mid-command, after the reply queue was dropped: true keeps this
+    // session for the bytes that follow (the boot loader between update blocks); by default
+    // the command ends.
+    virtual bool ContinueAfterReset(Controller&) { return false; }
 };
 
 // Called when the command code arrives. May reply at once; returns the session that takes the

@@ -215,34 +215,25 @@ INSTANTIATE_TEST_SUITE_P(
         StartFault{"DescriptorUnanswered", With([](auto& c) { c.descriptorReply = -1; }), "Command error 6-FFH", 24}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FirmwareUpdateEdges, FailedBlockResetsAndGoesOn)
+TEST_F(FirmwareUpdateEdges, FailedBlocksEachShowABoxResetAndGoOn)
 {
-    config.bootLoader.blockAcks = {{2, 7}};
-    WriteFirmware(130);
-    Connect();
-
-    EXPECT_EQ(Run(), UpdateResult::Failed);
-    // The reset ends the boot loader's sequence, so no final reply comes either.
-    EXPECT_EQ(op.messages, (std::vector<ShownMessage>{AskUpdate, Error("Update error 07 at 128"),
-                                                      Error("Update Error FFFFFFFF!")}));
-    EXPECT_EQ(clock.sleeps, (std::vector<unsigned>{30, 1, 60, 100, 10, 5, 5, 5, 30, 1, 60, 10, 30, 1, 60}));
-    const std::vector<uint8_t> wire = Wire();
-    ASSERT_GE(wire.size(), 2u);
-    EXPECT_EQ(std::vector<uint8_t>(wire.end() - 2, wire.end()), (std::vector<uint8_t>{0, 1}));
-    // The board was erased by the accepted descriptor and got no complete image.
-    EXPECT_EQ(sys->ControllerInfo.firmwareVersion, 0);
-    EXPECT_EQ(progress.destroyed, 1);
-}
-
-TEST_F(FirmwareUpdateEdges, MissingAcknowledgementShowsFFFFFFFF)
-{
-    config.bootLoader.blockAcks = {{0, -1}};
-    WriteFirmware(64);
+    config.bootLoader.blockAcks = {{0, -1}, {2, 7}};
+    WriteFirmware(256);
     Connect();
 
     EXPECT_EQ(Run(), UpdateResult::Failed);
     EXPECT_EQ(op.messages, (std::vector<ShownMessage>{AskUpdate, Error("Update error FFFFFFFF at 0"),
-                                                      Error("Update Error FFFFFFFF!")}));
+                                                      Error("Update error 07 at 128"), Error("Update Error 01!")}));
+    EXPECT_EQ(clock.sleeps, (std::vector<unsigned>{30, 1, 60, 100, 10, 5, 30, 1, 60, 5, 5, 30, 1, 60, 5, 10, 30, 1, 60}));
+    // Every record still goes out, then the closing 0 and ReadInfo.
+    std::vector<uint8_t> expected = Opening();
+    expected.push_back(4);
+    expected.insert(expected.end(), fileBytes.begin() + FirmwareHeaderSize, fileBytes.end());
+    expected.insert(expected.end(), {0, 1});
+    EXPECT_EQ(Wire(), expected);
+    // The board was erased by the accepted descriptor and got no complete image.
+    EXPECT_EQ(sys->ControllerInfo.firmwareVersion, 0);
+    EXPECT_EQ(progress.destroyed, 1);
 }
 
 TEST_F(FirmwareUpdateEdges, StrayByteInABlockCutsItShort)
@@ -254,10 +245,11 @@ TEST_F(FirmwareUpdateEdges, StrayByteInABlockCutsItShort)
 
     EXPECT_EQ(Run(), UpdateResult::Failed);
     // Block 1 starts at 65; the stray byte shows before its byte 10. The host then sends that
-    // byte in the trailing byte's place and waits for an acknowledgement that never comes.
+    // byte in the trailing byte's place and waits for an acknowledgement that never comes;
+    // the board drops the short block at the reset and reports the image incomplete.
     EXPECT_EQ(op.messages, (std::vector<ShownMessage>{AskUpdate, Error("Nonwaiting data error at 75"),
                                                       Error("Update error FFFFFFFF at 64"),
-                                                      Error("Update Error FFFFFFFF!")}));
+                                                      Error("Update Error 01!")}));
     std::vector<uint8_t> expected = Opening();
     expected.push_back(2);
     expected.insert(expected.end(), fileBytes.begin() + FirmwareHeaderSize,
