@@ -33,7 +33,6 @@ public:
     uint8_t data() const { return data_; }
     uint8_t control() const { return control_; }
     uint8_t ecr() const { return ecr_; }
-    bool eppTimeout() const { return eppTimeout_; }
 
 private:
     // The port chip's modes, as the ECR's top three bits select them.

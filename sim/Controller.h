@@ -60,8 +60,6 @@ public:
     // Bytes the host sent since power-on, in order (at least the last million): the tests
     // read the wire from here.
     const std::vector<uint8_t>& received() const { return received_; }
-    // Reply bytes queued and not yet fetched, due or not.
-    size_t queuedBytes() const { return queue_.size() - queueHead_; }
 
 private:
     struct Pending {

@@ -27,6 +27,8 @@ TEST(BoardHandshake, BiDirSendMovesTheLinesAsTheHostExpects)
     host.Control(0x07);
     EXPECT_EQ(host.Status() & Busy, 0) << "BUSY falls to acknowledge";
     EXPECT_EQ(board.controller().received(), std::vector<uint8_t>{0x01});
+    EXPECT_EQ(board.data(), 0x01);
+    EXPECT_EQ(board.control(), 0x07);
     host.Control(0x07);
     EXPECT_EQ(board.controller().received().size(), 1u) << "a repeated write of the same strobe is no new byte";
     host.Control(0x04);
