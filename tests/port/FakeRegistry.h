@@ -96,7 +96,8 @@ public:
                 return true;
             if (v.data.size() > capacity)
                 return false;
-            std::memcpy(data, v.data.data(), v.data.size()); // the rest of data is left as it was
+            if (!v.data.empty())
+                std::memcpy(data, v.data.data(), v.data.size()); // the rest of data is left as it was
             return true;
         }
         return false;
