@@ -55,7 +55,7 @@ std::vector<std::string> LogPane::Lines() const
     std::vector<std::string> lines;
     lines.reserve(static_cast<size_t>(document()->blockCount()));
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
-        lines.push_back(b.text().toStdString());
+        lines.push_back(b.text().toLatin1().toStdString()); // the bytes as they were appended
     return lines;
 }
 

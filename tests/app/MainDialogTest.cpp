@@ -109,7 +109,7 @@ TEST_F(MainWindow, SaveLogWritesEachLineAndOneLineFeed)
     };
     const Case cases[] = {
         {{"LPT port test: ", "OK\r\n"}, "LPT port test: OK\n\n"},
-        {{"a %u %s\r", "\nb\r\nc"}, "a %u %s\nb\nc\n"},
+        {{"a %u %s\r", "\nb\r\nc\xe9"}, "a %u %s\nb\nc\xe9\n"},
         {{std::string(3000, 'x') + "\r\n"}, std::string(3000, 'x') + "\n\n"}, // not cut at the pane's width
     };
     const auto path = dir / "run.log";
