@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -6,11 +7,29 @@
 #include "app/CommandId.h"
 #include "app/LogPane.h"
 #include "diagnostics/TestCatalogue.h"
+#include "link/PortConnection.h"
+#include "services/Information.h"
 #include "services/MakeFirmwareFile.h"
+#include "tests/support/FakeLog.h"
 #include "tests/app/AppFixture.h"
 
 namespace orvex::test {
 namespace {
+
+// text split at its "\r\n" breaks, as the log pane holds it.
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines{""};
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\r\n") == 0) {
+            lines.emplace_back();
+            ++i;
+        } else {
+            lines.back() += text[i];
+        }
+    }
+    return lines;
+}
 
 class MainWindow : public AppFixture {
 protected:
@@ -98,6 +117,30 @@ TEST_F(MainWindow, ClosingDuringARunEndsTheWindowOnlyAfterTheRun)
     app->Finish();
     EXPECT_FALSE(sys->port.PortAccessReady);
     EXPECT_TRUE(std::filesystem::exists(settingsPath()));
+}
+
+TEST_F(MainWindow, MenuItemsRunTheirCommands)
+{
+    StartApp();
+    const auto trigger = [this](int id) {
+        auto* action = window().findChild<QAction*>(QString("command%1").arg(id));
+        ASSERT_NE(action, nullptr) << id;
+        action->trigger();
+    };
+    trigger(app::IdInformation);
+    // What the Information command writes on a twin board.
+    sim::Board twin;
+    FakeDesktopOperator twinOp;
+    System twinSys(twin, twin.clock(), twinOp);
+    InitPortAccess(twinSys);
+    OpenPortConnection(twinSys, 0, LinkModeEpp);
+    FakeLog expected;
+    ShowInformation(twinSys, expected);
+    ASSERT_FALSE(expected.text.empty());
+    EXPECT_EQ(window().logPane().Lines(), LinesOf(expected.text));
+
+    trigger(app::IdClear);
+    EXPECT_EQ(Log(), "");
 }
 
 TEST_F(MainWindow, SaveLogWritesEachLineAndOneLineFeed)
