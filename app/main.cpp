@@ -72,5 +72,9 @@ int main(int argc, char** argv)
     app::DialogOperator op(QFileInfo(QApplication::applicationFilePath()).completeBaseName());
     System sys(*opened->backend, *opened->clock, op);
     app::SetupApp setup(programPath, sys, op);
-    return setup.Run();
+    const int status = setup.Run();
+    // The boxes cannot say why port access was refused; the backend can.
+    if (const std::string reason = opened->backend->RefusalReason(); status != 0 && !reason.empty())
+        Complain(QString::fromStdString(reason));
+    return status;
 }
