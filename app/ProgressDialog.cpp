@@ -28,8 +28,8 @@ protected:
 
 } // namespace
 
-ProgressDialog::ProgressDialog(int lower, int upper, int step, QWidget* owner)
-    : lower_(lower), upper_(upper), step_(step), owner_(owner ? owner->window() : nullptr)
+ProgressDialog::ProgressDialog(int lower, int upper, QWidget* owner)
+    : lower_(lower), upper_(upper), owner_(owner ? owner->window() : nullptr)
 {
 }
 
@@ -46,8 +46,6 @@ int ProgressDialog::Create(const std::string& caption)
     }
 
     auto* w = new ProgressWindow(owner_);
-    w->setWindowModality(Qt::NonModal);
-    w->setWindowTitle(QStringLiteral("Progress..."));
     w->setFont(DialogFont());
     const DialogUnits du(w->font());
     w->setFixedSize(du.Size(214, 68));
@@ -84,11 +82,6 @@ int ProgressDialog::Create(const std::string& caption)
     return 1;
 }
 
-void ProgressDialog::SetStep(int step)
-{
-    step_ = step;
-}
-
 void ProgressDialog::SetPos(int position)
 {
     QCoreApplication::processEvents();
@@ -104,9 +97,9 @@ void ProgressDialog::DestroyWindow()
     delete window_.data();
 }
 
-std::unique_ptr<::orvex::ProgressDialog> ProgressDialogFactory::MakeProgress(int lower, int upper, int step)
+std::unique_ptr<::orvex::ProgressDialog> ProgressDialogFactory::MakeProgress(int lower, int upper, int)
 {
-    return std::make_unique<ProgressDialog>(lower, upper, step, owner_);
+    return std::make_unique<ProgressDialog>(lower, upper, owner_);
 }
 
 } // namespace orvex::app

@@ -14,11 +14,12 @@ namespace orvex::app {
 class ProgressDialog final : public ::orvex::ProgressDialog {
 public:
     // owner: the window to disable (its top-level window is used); may be null.
-    ProgressDialog(int lower, int upper, int step, QWidget* owner);
+    ProgressDialog(int lower, int upper, QWidget* owner);
     ~ProgressDialog() override;
 
     int Create(const std::string& caption) override;
-    void SetStep(int step) override;
+    // The bar has no step increment of its own: it only moves by SetPos.
+    void SetStep(int) override {}
     void SetPos(int position) override;
     void DestroyWindow() override;
 
@@ -28,7 +29,6 @@ public:
 private:
     int lower_;
     int upper_;
-    int step_;
     bool ownerDisabled_ = false;
     QPointer<QWidget> owner_;
     QPointer<QWidget> window_;
