@@ -77,8 +77,10 @@ protected:
     // What the host sends up to the block count, for the file written last.
     std::vector<uint8_t> Opening() const
     {
-        std::vector<uint8_t> wire{0, 0, 0, 3, 70, 87, 85, 52};
-        wire.insert(wire.end(), fileBytes.begin() + HeaderUpdateDescriptor, fileBytes.begin() + HeaderUpdateDescriptor + 16);
+        const uint8_t commands[] = {0, 0, 0, 3, 70, 87, 85, 52};
+        std::vector<uint8_t> wire(std::size(commands) + 16);
+        std::copy(std::begin(commands), std::end(commands), wire.begin());
+        std::copy_n(fileBytes.begin() + HeaderUpdateDescriptor, 16, wire.begin() + std::size(commands));
         return wire;
     }
 
