@@ -197,7 +197,7 @@ void MainDialog::SaveLog()
         op_.ShowMessage(MessageKind::Plain, "Data list empty!");
         return;
     }
-    const auto path = op_.ChooseSaveFile({{"log files (*.log)", "All Files (*.*)"}, "txt"});
+    const auto path = op_.ChooseSaveFile({{"log files (*.log)", "All Files (*)"}, "txt"});
     if (!path)
         return;
     switch (WriteLogFile(*path, lines)) {

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -8,6 +9,16 @@
 
 namespace orvex::app {
 namespace {
+
+// The open dialog of type T (modal boxes run their own loop, so tests look from a timer).
+template <typename T>
+T* OpenDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<T*>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
 
 TEST(DialogOperator, ShowsTheThreeKindsCaptionedWithTheProgramName)
 {
@@ -32,7 +43,7 @@ TEST(DialogOperator, ShowsTheThreeKindsCaptionedWithTheProgramName)
         QMessageBox::Icon icon{};
         QMessageBox::StandardButtons buttons;
         QTimer::singleShot(0, [&] {
-            seen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            seen = OpenDialog<QMessageBox>();
             if (!seen)
                 return;
             title = seen->windowTitle();
@@ -48,6 +59,29 @@ TEST(DialogOperator, ShowsTheThreeKindsCaptionedWithTheProgramName)
         EXPECT_EQ(icon, c.icon);
         EXPECT_EQ(buttons, c.buttons);
     }
+}
+
+TEST(DialogOperator, SaveDialogAsksForTheRequestedFiles)
+{
+    DialogOperator op("orvex-setup");
+    QStringList filters;
+    QString suffix, selected;
+    bool saving = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = OpenDialog<QFileDialog>();
+        if (!dialog)
+            return;
+        filters = dialog->nameFilters();
+        suffix = dialog->defaultSuffix();
+        selected = dialog->selectedNameFilter();
+        saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+        dialog->reject();
+    });
+    EXPECT_EQ(op.ChooseSaveFile({{"log files (*.log)", "All Files (*)"}, "txt"}), std::nullopt);
+    EXPECT_EQ(filters, (QStringList{"log files (*.log)", "All Files (*)"}));
+    EXPECT_EQ(selected, "log files (*.log)");
+    EXPECT_EQ(suffix, "txt");
+    EXPECT_TRUE(saving);
 }
 
 } // namespace

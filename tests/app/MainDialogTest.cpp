@@ -166,7 +166,7 @@ TEST_F(MainWindow, SaveLogWritesEachLineAndOneLineFeed)
     }
     EXPECT_TRUE(op.messages.empty());
     ASSERT_FALSE(op.requests.empty());
-    EXPECT_EQ(op.requests[0].filters, (std::vector<std::string>{"log files (*.log)", "All Files (*.*)"}));
+    EXPECT_EQ(op.requests[0].filters, (std::vector<std::string>{"log files (*.log)", "All Files (*)"}));
     EXPECT_EQ(op.requests[0].defaultSuffix, "txt");
 }
 
