@@ -1,5 +1,7 @@
 #include "services/FirmwareUpdate.h"
 
+#include <memory>
+
 #include "base/Clock.h"
 #include "base/Operator.h"
 #include "base/Progress.h"
