@@ -7,12 +7,17 @@
 
 namespace orvex::app {
 
+namespace {
+
+// The window a box is modal to: the active modal dialog, else the active window (or none).
 QWidget* BoxOwner()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     return QApplication::activeWindow();
 }
+
+} // namespace
 
 int DialogOperator::ShowMessage(MessageKind kind, const std::string& text)
 {

@@ -5,8 +5,6 @@
 
 #include "app/DesktopOperator.h"
 
-class QWidget;
-
 namespace orvex::app {
 
 class DialogOperator final : public DesktopOperator {
@@ -19,8 +17,5 @@ public:
 private:
     QString caption_;
 };
-
-// The window a box is modal to: the active modal dialog, else the active window (or none).
-QWidget* BoxOwner();
 
 } // namespace orvex::app

@@ -59,9 +59,4 @@ std::vector<std::string> LogPane::Lines() const
     return lines;
 }
 
-int LogPane::LineCount() const
-{
-    return document()->blockCount();
-}
-
 } // namespace orvex::app

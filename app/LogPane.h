@@ -20,7 +20,6 @@ public:
     // The log's own lines, split at its line breaks: one line when empty, and an empty last
     // line after a closing line break.
     std::vector<std::string> Lines() const;
-    int LineCount() const;
 
 private:
     bool pendingCr_ = false; // the last append ended in "\r": a "\n" next is the same break

@@ -32,7 +32,6 @@ public:
     void Finish();
 
     MainDialog* mainDialog() const { return mainDialog_.get(); }
-    const std::string& settingsFile() const { return settingsFile_; }
     const Settings& settings() const { return settings_; }
 
 private:

@@ -24,7 +24,6 @@ TEST(LogPane, AppendsWithoutLineHandlingOfItsOwn)
         for (const std::string& a : c.appends)
             pane.AppendLog(a);
         EXPECT_EQ(pane.Lines(), c.lines);
-        EXPECT_EQ(pane.LineCount(), int(c.lines.size()));
     }
 }
 
