@@ -17,7 +17,7 @@ struct Command {
     CLI::App* sub = nullptr;
     bool needsBoard = true;      // false: runs without port access (e.g. file tools)
     bool needsConnection = true; // false: port access only, no controller probe
-    // Returns the exit status.
+    // Returns the exit status. Commands that need no board get a null session.
     std::function<int(CliSession* session)> run;
 };
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "base/Format.h"
+#include <iostream>
+
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "services/FirmwareFile.h"
@@ -101,7 +103,7 @@ void AddMakeBfwCommand(CLI::App& app, CommandList& commands)
         ->check(CLI::Range(0, FirmwareMaxCodeLength))
         ->excludes(image)
         ->capture_default_str();
-    c.run = [o](CliSession* s) { return MakeBfw(*o, s->err); };
+    c.run = [o](CliSession*) { return MakeBfw(*o, std::cerr); };
     commands.push_back(std::move(c));
 }
 

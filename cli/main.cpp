@@ -64,6 +64,9 @@ int main(int argc, char** argv)
     CommandList commands;
     AddInfoCommand(app, commands);
     AddPortsCommand(app, commands);
+    AddTestCommand(app, commands);
+    AddUpdateCommand(app, commands);
+    AddMakeBfwCommand(app, commands);
     for (Command& c : commands)
         c.sub->fallthrough();
 
@@ -89,6 +92,9 @@ int main(int argc, char** argv)
 
     CliOperator op(std::cerr, yes);
     CliLog log(std::cout);
+    if (!chosen->needsBoard)
+        return chosen->run(nullptr); // file tools: no board to open, miss or be refused
+
     std::string error;
     std::optional<OpenedBoard> board = OpenBoard(boardUri, lptNumber, error);
     if (!board) {
@@ -100,8 +106,6 @@ int main(int argc, char** argv)
 
     System sys(*board->backend, *board->clock, op);
     CliSession session{sys, log, op, std::cerr, StderrIsTerminal()};
-    if (!chosen->needsBoard)
-        return chosen->run(&session);
 
     if (InitPortAccess(sys) != 0) {
         const std::string reason = board->backend->RefusalReason();
