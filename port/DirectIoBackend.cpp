@@ -5,17 +5,9 @@
 #include <fstream>
 
 #include "base/Format.h"
-#include "port/LinuxPorts.h"
+#include "port/LinuxPortRanges.h"
 
 namespace orvex {
-
-namespace {
-
-constexpr unsigned BaseRegisters = 8;
-constexpr uint16_t EcpOffset = 0x400;
-constexpr unsigned EcpRegisters = 3;
-
-} // namespace
 
 std::string KernelLockdownMode(const std::string& rootDir)
 {
@@ -30,7 +22,7 @@ std::string KernelLockdownMode(const std::string& rootDir)
 }
 
 DirectIoBackend::DirectIoBackend(std::unique_ptr<DirectIo> io, int lptNumber, std::string rootDir)
-    : io_(std::move(io)), lptNumber_(lptNumber), rootDir_(std::move(rootDir))
+    : io_(std::move(io)), startLpt_(lptNumber), rootDir_(std::move(rootDir))
 {
 }
 
@@ -41,34 +33,15 @@ DirectIoBackend::~DirectIoBackend()
 
 bool DirectIoBackend::OpenIoAccess(ParallelPortList& ports, bool& portAccessReady)
 {
-    const std::vector<LinuxParport> found = ScanPortsLinux(rootDir_);
+    std::vector<LinuxParport> found = ScanPortsLinux(rootDir_);
     DetectParallelPorts(found, ports);
+    Withdraw();
     refusal_.clear();
-    const LinuxParport* port = FindParport(found, lptNumber_);
-    if (port) {
-        base_ = port->base;
-        ecpBlock_ = port->highBase ? port->highBase : static_cast<uint16_t>(port->base + EcpOffset);
-        int error = io_->Permit(base_, BaseRegisters, true);
-        baseGranted_ = error == 0;
-        if (!error) {
-            error = io_->Permit(ecpBlock_, EcpRegisters, true);
-            ecpGranted_ = error == 0;
-        }
-        if (error) {
-            Withdraw();
-            const std::string lockdown = KernelLockdownMode(rootDir_);
-            std::string cause;
-            if (!lockdown.empty() && lockdown != "none")
-                cause = "the kernel is locked down (" + lockdown + ")";
-            else if (!io_->HasRawIoCapability())
-                cause = "the process lacks CAP_SYS_RAWIO";
-            else
-                cause = std::strerror(error);
-            refusal_ = Format("ioperm refused for LPT%d at %04XH: %s; use ppdev instead (%s, group lp)",
-                              lptNumber_, base_, cause.c_str(), ParportDevicePath(rootDir_, lptNumber_).c_str());
-            return false;
-        }
-    }
+    base_ = 0;
+    const LinuxParport* port = FindParport(found, startLpt_);
+    if (port && !Grant(*port))
+        return false;
+    found_ = std::move(found);
     portAccessReady = true;
     return true;
 }
@@ -77,28 +50,62 @@ void DirectIoBackend::CloseIoAccess(bool& portAccessReady)
 {
     // After the withdrawal an in/out instruction would fault: the gate closes with it.
     Withdraw();
+    found_.clear();
     portAccessReady = false;
+}
+
+bool DirectIoBackend::Grant(const LinuxParport& port)
+{
+    Withdraw();
+    base_ = port.base;
+    ecpBlock_ = port.highBase ? port.highBase : static_cast<uint16_t>(port.base + EcpOffset);
+    int error = io_->Permit(base_, PortRegisterCount, true);
+    baseGranted_ = error == 0;
+    if (!error) {
+        error = io_->Permit(ecpBlock_, EcpRegisterCount, true);
+        ecpGranted_ = error == 0;
+    }
+    if (!error) {
+        refusal_.clear();
+        return true;
+    }
+    Withdraw();
+    const std::string lockdown = KernelLockdownMode(rootDir_);
+    std::string cause;
+    if (!lockdown.empty() && lockdown != "none")
+        cause = "the kernel is locked down (" + lockdown + ")";
+    else if (!io_->HasRawIoCapability())
+        cause = "the process lacks CAP_SYS_RAWIO";
+    else
+        cause = std::strerror(error);
+    refusal_ = Format("ioperm refused for LPT%d at %04XH: %s; use ppdev instead (%s, group lp)", port.lptNumber,
+                      base_, cause.c_str(), ParportDevicePath(rootDir_, port.lptNumber).c_str());
+    return false;
 }
 
 void DirectIoBackend::Withdraw()
 {
     if (ecpGranted_)
-        io_->Permit(ecpBlock_, EcpRegisters, false);
+        io_->Permit(ecpBlock_, EcpRegisterCount, false);
     if (baseGranted_)
-        io_->Permit(base_, BaseRegisters, false);
+        io_->Permit(base_, PortRegisterCount, false);
     ecpGranted_ = baseGranted_ = false;
 }
 
-int DirectIoBackend::Translate(uint16_t address) const
+int DirectIoBackend::Translate(uint16_t address)
 {
+    uint16_t offset = static_cast<uint16_t>(address - base_);
+    if (!IsPortOffset(offset)) {
+        // Another port's register: the grant moves there, once per change of port.
+        const LinuxParport* port = FindParportAt(found_, address);
+        if (!port)
+            return -1;
+        Grant(*port);
+        offset = static_cast<uint16_t>(address - base_);
+    }
     if (!ecpGranted_)
         return -1;
-    const uint16_t offset = static_cast<uint16_t>(address - base_);
-    if (offset < BaseRegisters)
-        return address;
-    if (offset >= EcpOffset && offset < EcpOffset + EcpRegisters)
-        return ecpBlock_ + (offset - EcpOffset);
-    return -1;
+    return offset < PortRegisterCount ? address : ecpBlock_ + (offset - EcpOffset);
 }
 
 uint8_t DirectIoBackend::Read(uint16_t address)

@@ -22,8 +22,10 @@ struct HardwareBackend {
     std::string description;              // one line: which access method is in use, and why
 };
 
-// lptNumber is 1-based; rootDir lets tests stand in for the machine's /proc, /sys and /dev.
-// Nothing is claimed or granted yet: that is the backend's OpenIoAccess.
+// lptNumber (1-based) is the start-up port: the one OpenIoAccess claims or is granted, so
+// that a refusal ends start-up. Afterwards the backend follows the link to any detected port.
+// rootDir lets tests stand in for the machine's /proc, /sys and /dev. Nothing is claimed or
+// granted yet: that is the backend's OpenIoAccess.
 HardwareBackend OpenHardwareBackend(HardwareKind kind, int lptNumber, const std::string& rootDir = "/");
 
 } // namespace orvex

@@ -7,7 +7,7 @@
 #include <linux/ppdev.h>
 
 #include "base/Format.h"
-#include "port/LinuxPorts.h"
+#include "port/LinuxPortRanges.h"
 #include "port/Port.h"
 
 namespace orvex {
@@ -56,7 +56,7 @@ std::string OpenHint(int error)
 
 PpdevBackend::PpdevBackend(std::unique_ptr<ParportDevice> device, int lptNumber, std::string rootDir)
     : device_(std::move(device)), rootDir_(std::move(rootDir)),
-      path_(ParportDevicePath(rootDir_, lptNumber)), lptNumber_(lptNumber)
+      path_(ParportDevicePath(rootDir_, lptNumber)), startLpt_(lptNumber)
 {
 }
 
@@ -67,12 +67,34 @@ PpdevBackend::~PpdevBackend()
 
 bool PpdevBackend::OpenIoAccess(ParallelPortList& ports, bool& portAccessReady)
 {
-    const std::vector<LinuxParport> found = ScanPortsLinux(rootDir_);
+    std::vector<LinuxParport> found = ScanPortsLinux(rootDir_);
     DetectParallelPorts(found, ports);
-    const LinuxParport* port = FindParport(found, lptNumber_);
-    base_ = port ? port->base : 0;
+    const LinuxParport* port = FindParport(found, startLpt_);
+    if (!Claim(startLpt_, port ? port->base : 0))
+        return false;
+    found_ = std::move(found);
+    portAccessReady = true;
+    return true;
+}
 
-    refusal_.clear();
+void PpdevBackend::CloseIoAccess(bool& portAccessReady)
+{
+    Release();
+    found_.clear();
+    portAccessReady = false;
+}
+
+bool PpdevBackend::Claim(int lptNumber, uint16_t base)
+{
+    Release();
+    path_ = ParportDevicePath(rootDir_, lptNumber);
+    base_ = base;
+    // What ppdev does not keep belongs to the port just left.
+    controlHigh_ = 0;
+    reverse_ = -1;
+    ecr_ = 0;
+    eppTimeout_ = false;
+
     if (const int error = device_->Open(path_)) {
         refusal_ = Format("cannot open %s: %s%s", path_.c_str(), std::strerror(error), OpenHint(error).c_str());
         return false;
@@ -87,14 +109,8 @@ bool PpdevBackend::OpenIoAccess(ParallelPortList& ports, bool& portAccessReady)
         return false;
     }
     claimed_ = true;
-    portAccessReady = true;
+    refusal_.clear();
     return true;
-}
-
-void PpdevBackend::CloseIoAccess(bool& portAccessReady)
-{
-    Release();
-    portAccessReady = false;
 }
 
 void PpdevBackend::Release()
@@ -104,6 +120,20 @@ void PpdevBackend::Release()
     device_->Ioctl(PPRELEASE, nullptr);
     device_->Close();
     claimed_ = false;
+}
+
+int PpdevBackend::Route(uint16_t address)
+{
+    uint16_t offset = static_cast<uint16_t>(address - base_);
+    if (!IsPortOffset(offset)) {
+        // Another port's register: the claim moves there, once per change of port.
+        const LinuxParport* port = FindParportAt(found_, address);
+        if (!port)
+            return -1;
+        Claim(port->lptNumber, port->base);
+        offset = static_cast<uint16_t>(address - base_);
+    }
+    return claimed_ ? offset : -1;
 }
 
 uint8_t PpdevBackend::ReadRequest(unsigned long request)
@@ -121,9 +151,7 @@ void PpdevBackend::WriteRequest(unsigned long request, uint8_t value)
 
 uint8_t PpdevBackend::Read(uint16_t address)
 {
-    if (!claimed_)
-        return 0xFF;
-    switch (static_cast<uint16_t>(address - base_)) {
+    switch (Route(address)) {
     case RegData:
         return ReadRequest(PPRDATA);
     case RegStatus:
@@ -147,9 +175,7 @@ uint8_t PpdevBackend::Read(uint16_t address)
 
 void PpdevBackend::Write(uint16_t address, uint8_t value)
 {
-    if (!claimed_)
-        return;
-    switch (static_cast<uint16_t>(address - base_)) {
+    switch (Route(address)) {
     case RegData:
         WriteRequest(PPWDATA, value);
         break;

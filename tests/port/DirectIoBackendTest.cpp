@@ -117,6 +117,78 @@ TEST_F(DirectIoBackendTest, AbsentPortNeedsNoGrant)
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(DirectIoBackendTest, TheGrantFollowsTheLinkToAnotherPortAndBack)
+{
+    tree.AddParport(0, "888\t1912\n");
+    tree.AddParport(1, "53264\t53248\n");
+    auto backend = Make(1);
+    ASSERT_TRUE(backend->OpenIoAccess(ports, ready));
+    log.clear();
+
+    backend->Write(0xD010 + RegEcr, 0x80);
+    EXPECT_EQ(backend->Read(0xD010 + RegStatus), 0x5A);
+    EXPECT_EQ(backend->Read(0x3BC), 0xFF) << "no detected port: the grant stays";
+    EXPECT_EQ(backend->Read(0x378 + RegStatus), 0x5A);
+    EXPECT_EQ(log, (std::vector<Access>{
+                       {'p', 0x778, 3},
+                       {'p', 0x378, 8},
+                       {'P', 0xD010, 8},
+                       {'P', 0xD000, 3},
+                       {'O', 0xD002, 0x80},
+                       {'I', 0xD011, 0},
+                       {'p', 0xD000, 3},
+                       {'p', 0xD010, 8},
+                       {'P', 0x378, 8},
+                       {'P', 0x778, 3},
+                       {'I', 0x379, 0},
+                   }));
+    EXPECT_EQ(backend->RefusalReason(), "");
+
+    log.clear();
+    backend->CloseIoAccess(ready);
+    EXPECT_EQ(backend->Read(0xD011), 0xFF) << "a closed backend moves to no other port";
+    EXPECT_EQ(log, (std::vector<Access>{{'p', 0x778, 3}, {'p', 0x378, 8}}));
+}
+
+TEST_F(DirectIoBackendTest, RefusedMoveLeavesThatPortSilentUntilAWorkingOneIsAddressed)
+{
+    tree.AddParport(0, "888\t1912\n");
+    tree.AddParport(1, "632\t0\n");
+    auto backend = Make(1);
+    ASSERT_TRUE(backend->OpenIoAccess(ports, ready));
+    log.clear();
+    io->refuseFrom = 0x678; // LPT2's ECP block
+
+    EXPECT_EQ(backend->Read(0x278 + RegStatus), 0xFF);
+    backend->Write(0x278 + RegData, 0x11);
+    EXPECT_EQ(log, (std::vector<Access>{
+                       {'p', 0x778, 3},
+                       {'p', 0x378, 8},
+                       {'P', 0x278, 8},
+                       {'P', 0x678, 3},
+                       {'p', 0x278, 8},
+                   }));
+    EXPECT_EQ(backend->RefusalReason().rfind("ioperm refused for LPT2 at 0278H: ", 0), 0u)
+        << backend->RefusalReason();
+    EXPECT_NE(backend->RefusalReason().find(tree.Root() + "/dev/parport1"), std::string::npos);
+
+    log.clear();
+    io->refuseFrom = -1;
+    backend->Write(0x378 + RegData, 0x22);
+    EXPECT_EQ(log, (std::vector<Access>{{'P', 0x378, 8}, {'P', 0x778, 3}, {'O', 0x378, 0x22}}));
+    EXPECT_EQ(backend->RefusalReason(), "");
+}
+
+TEST_F(DirectIoBackendTest, AbsentStartUpPortLeavesTheOthersWithinReach)
+{
+    tree.AddParport(1, "632\t0\n");
+    auto backend = Make(1);
+    ASSERT_TRUE(backend->OpenIoAccess(ports, ready));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(backend->Read(0x278 + RegStatus), 0x5A);
+    EXPECT_EQ(log, (std::vector<Access>{{'P', 0x278, 8}, {'P', 0x678, 3}, {'I', 0x279, 0}}));
+}
+
 TEST_F(DirectIoBackendTest, RefusalNamesTheCauseAndPointsToPpdev)
 {
     struct Case {

@@ -142,6 +142,7 @@ TEST_F(PpdevBackendTest, ClaimsTheDeviceExclusivelyAfterFillingTheList)
     EXPECT_EQ(calls, (std::vector<Call>{{"PPRELEASE"}, {"close"}}));
     EXPECT_EQ(backend->Read(Base), 0xFF);
     backend->Write(Base, 1);
+    EXPECT_EQ(backend->Read(0x378), 0xFF) << "a closed backend moves to no other port";
     EXPECT_EQ(calls.size(), 2u);
 }
 
@@ -197,7 +198,7 @@ TEST_F(PpdevBackendTest, EachRegisterAccessMapsOntoItsRequest)
         {"ECR: configuration mode has no counterpart", true, RegEcr, 0xE0, {}},
         {"ECR in reads back the last value", false, RegEcr, 0xE0, {}},
         {"EPP address register", true, 3, 0x11, {}},
-        {"another port's register", true, static_cast<uint16_t>(0x378 - Base), 0x11, {}},
+        {"no detected port's register", true, static_cast<uint16_t>(0x3BC - Base), 0x11, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,6 +210,73 @@ TEST_F(PpdevBackendTest, EachRegisterAccessMapsOntoItsRequest)
             EXPECT_EQ(backend->Read(address), c.value);
         }
         EXPECT_EQ(calls, c.calls);
+    }
+}
+
+TEST_F(PpdevBackendTest, TheClaimFollowsTheLinkToAnotherPortAndBack)
+{
+    Claim();
+    device->registerValue = 0x5A;
+    backend->Write(Base + RegControl, 0x24);
+    calls.clear();
+
+    backend->Write(0x378 + RegEcr, 0x20);
+    EXPECT_EQ(device->openedPath, tree.Root() + "/dev/parport0");
+    EXPECT_EQ(backend->DevicePath(), tree.Root() + "/dev/parport0");
+    EXPECT_EQ(backend->Read(0x378 + RegStatus), 0x5A);
+    // The direction set on the other port does not carry over.
+    backend->Write(0x378 + RegControl, 0x24);
+    EXPECT_EQ(calls, (std::vector<Call>{{"PPRELEASE"},
+                                        {"close"},
+                                        {"open"},
+                                        {"PPEXCL"},
+                                        {"PPCLAIM"},
+                                        {"PPSETMODE", IEEE1284_MODE_BYTE},
+                                        {"PPRSTATUS"},
+                                        {"PPDATADIR", 1},
+                                        {"PPWCONTROL", 0x04}}));
+
+    calls.clear();
+    EXPECT_EQ(backend->Read(Base + RegData), 0x5A);
+    EXPECT_EQ(device->openedPath, tree.Root() + "/dev/parport1");
+    EXPECT_EQ(calls, (std::vector<Call>{{"PPRELEASE"}, {"close"}, {"open"}, {"PPEXCL"}, {"PPCLAIM"}, {"PPRDATA"}}));
+    EXPECT_EQ(backend->RefusalReason(), "");
+}
+
+TEST_F(PpdevBackendTest, RefusedMoveLeavesThatPortSilentUntilAWorkingOneIsAddressed)
+{
+    struct Case {
+        int openError;
+        int claimError;
+        std::vector<Call> calls;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {EACCES, 0, {{"PPRELEASE"}, {"close"}, {"open"}}, "cannot open "},
+        {0, EBUSY, {{"PPRELEASE"}, {"close"}, {"open"}, {"PPEXCL"}, {"PPCLAIM"}, {"close"}}, "cannot claim "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        Claim();
+        device->openError = c.openError;
+        device->claimError = c.claimError;
+        EXPECT_EQ(backend->Read(0x378 + RegStatus), 0xFF);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(backend->RefusalReason().rfind(c.reason + tree.Root() + "/dev/parport0", 0), 0u)
+            << backend->RefusalReason();
+
+        // No new attempt on every access: only a change of port tries again.
+        calls.clear();
+        backend->Write(0x378 + RegData, 0x11);
+        EXPECT_EQ(backend->Read(0x378 + RegEcr), 0xFF);
+        EXPECT_TRUE(calls.empty());
+
+        device->openError = device->claimError = 0;
+        device->registerValue = 0x78;
+        EXPECT_EQ(backend->Read(Base + RegStatus), 0x78);
+        EXPECT_EQ(calls, (std::vector<Call>{{"open"}, {"PPEXCL"}, {"PPCLAIM"}, {"PPRSTATUS"}}));
+        EXPECT_EQ(backend->RefusalReason(), "");
+        backend->CloseIoAccess(ready);
     }
 }
 
