@@ -39,12 +39,12 @@ bool ReceiveRequest(uint8_t control)
 }
 } // namespace
 
-Board::Board(const BoardConfig& config) : Board(config, std::make_unique<VirtualClock>(), nullptr) {}
+Board::Board(const BoardConfig& config) : Board(config, ownClock_, true) {}
 
-Board::Board(const BoardConfig& config, Clock& clock) : Board(config, nullptr, &clock) {}
+Board::Board(const BoardConfig& config, Clock& clock) : Board(config, clock, false) {}
 
-Board::Board(const BoardConfig& config, std::unique_ptr<VirtualClock> own, Clock* clock)
-    : ownClock_(std::move(own)), clock_(ownClock_ ? *ownClock_ : *clock), controller_(config, clock_)
+Board::Board(const BoardConfig& config, Clock& clock, bool ownTime)
+    : ownTime_(ownTime), clock_(clock), controller_(config, clock_)
 {
     const auto port = std::find_if(config.ports.begin(), config.ports.end(), [](uint16_t b) { return b != 0; });
     base_ = port == config.ports.end() ? 0 : *port;
@@ -63,17 +63,34 @@ void Board::RegisterCommands()
     RegisterBootLoaderCommands(controller_);
 }
 
+// The host polls the status lines in every handshake wait: this path stays inline and short.
+inline uint8_t Board::Status()
+{
+    uint8_t status = busy_ ? Busy : 0;
+    if (!inReset_) {
+        if (controller_.ReadyForByte())
+            status |= Pe;
+        if (controller_.HasByte())
+            status |= Intr;
+    }
+    if (eppTimeout_)
+        status |= EppTimeout;
+    const BoardConfig& config = controller_.config();
+    return static_cast<uint8_t>((status | config.statusStuckHigh) & ~config.statusStuckLow);
+}
+
 uint8_t Board::Read(uint16_t address)
 {
-    if (ownClock_)
-        ownClock_->Advance(1);
+    if (ownTime_)
+        ownClock_.Advance(1);
     if (base_ == 0)
         return 0xFF;
-    switch (static_cast<uint16_t>(address - base_)) {
+    const auto reg = static_cast<uint16_t>(address - base_);
+    if (reg == RegStatus)
+        return Status();
+    switch (reg) {
     case RegData:
         return mode() == Mode::Byte && (control_ & Reverse) ? lines_ : data_;
-    case RegStatus:
-        return Status();
     case RegControl:
         return control_;
     case RegEppData:
@@ -87,8 +104,8 @@ uint8_t Board::Read(uint16_t address)
 
 void Board::Write(uint16_t address, uint8_t value)
 {
-    if (ownClock_)
-        ownClock_->Advance(1);
+    if (ownTime_)
+        ownClock_.Advance(1);
     if (base_ == 0)
         return;
     switch (static_cast<uint16_t>(address - base_)) {
@@ -125,21 +142,6 @@ bool Board::OpenIoAccess(ParallelPortList& ports, bool& portAccessReady)
 void Board::CloseIoAccess(bool& portAccessReady)
 {
     portAccessReady = false;
-}
-
-uint8_t Board::Status()
-{
-    uint8_t status = busy_ ? Busy : 0;
-    if (!inReset_) {
-        if (controller_.ReadyForByte())
-            status |= Pe;
-        if (controller_.HasByte())
-            status |= Intr;
-    }
-    if (eppTimeout_)
-        status |= EppTimeout;
-    const BoardConfig& config = controller_.config();
-    return static_cast<uint8_t>((status | config.statusStuckHigh) & ~config.statusStuckLow);
 }
 
 void Board::WriteControl(uint8_t value)

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "port/PortBackend.h"
 #include "sim/BoardConfig.h"
@@ -38,7 +37,7 @@ private:
     // The port chip's modes, as the ECR's top three bits select them.
     enum class Mode : uint8_t { Standard = 0, Byte = 1, Epp = 4 };
 
-    Board(const BoardConfig& config, std::unique_ptr<VirtualClock> own, Clock* clock);
+    Board(const BoardConfig& config, Clock& clock, bool ownTime);
     void RegisterCommands();
     uint8_t Status();
     void WriteControl(uint8_t value);
@@ -46,7 +45,8 @@ private:
     void WriteEpp(uint8_t value);
     Mode mode() const { return static_cast<Mode>(ecr_ >> 5); }
 
-    std::unique_ptr<VirtualClock> ownClock_; // null when running on an outside clock
+    VirtualClock ownClock_;
+    bool ownTime_;           // on ownClock_, which each access advances; else on an outside clock
     Clock& clock_;
     Controller controller_;
     uint16_t base_ = 0;

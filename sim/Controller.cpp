@@ -8,19 +8,16 @@ namespace orvex::sim {
 
 namespace {
 constexpr size_t ReceivedKept = 1 << 20; // enough for any one command sequence
-constexpr size_t QueueCompactAt = 4096;  // fetched entries dropped from the queue's front in one go
 } // namespace
 
-Controller::Controller(const BoardConfig& config, Clock& clock) : config_(config), clock_(clock) {}
+Controller::Controller(const BoardConfig& config, Clock& clock)
+    : config_(config), clock_(clock), virtualClock_(dynamic_cast<VirtualClock*>(&clock))
+{
+}
 
 void Controller::Register(uint8_t code, CommandStart start)
 {
     commands_[code] = std::move(start);
-}
-
-bool Controller::ReadyForByte() const
-{
-    return !config_.silent && (config_.takeBytes < 0 || taken_ < config_.takeBytes);
 }
 
 void Controller::TakeByte(uint8_t byte)
@@ -43,33 +40,9 @@ void Controller::TakeByte(uint8_t byte)
         session_ = commands_[byte](*this);
 }
 
-bool Controller::HasByte()
-{
-    return queueHead_ < queue_.size() && queue_[queueHead_].dueTick <= clock_.Ticks();
-}
-
-uint8_t Controller::PeekByte()
-{
-    return queueHead_ < queue_.size() ? queue_[queueHead_].byte : 0xFF;
-}
-
-void Controller::PopByte()
-{
-    if (queueHead_ >= queue_.size())
-        return;
-    if (++queueHead_ == queue_.size()) {
-        queue_.clear();
-        queueHead_ = 0;
-    } else if (queueHead_ >= QueueCompactAt) {
-        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(queueHead_));
-        queueHead_ = 0;
-    }
-}
-
 void Controller::Reset()
 {
-    queue_.clear();
-    queueHead_ = 0;
+    queue_.Clear();
     replyIndex_ = 0;
     if (session_ && session_->ContinueAfterReset(*this))
         return;
@@ -95,17 +68,19 @@ void Controller::ReplyAfter(uint64_t micros, uint8_t byte)
         if (f.corruptAt == index)
             byte = f.corruptValue;
     }
-    const uint64_t now = clock_.Ticks();
-    const uint64_t after = queueHead_ == queue_.size() ? now : std::max(now, queue_.back().dueTick);
-    queue_.push_back({after + MicrosToTicks(micros), byte});
+    const uint64_t now = Now();
+    const uint64_t after = queue_.Empty() ? now : std::max(now, queue_.BackDue());
+    queue_.Push(after + MicrosToTicks(micros), byte);
 }
 
 uint64_t Controller::MicrosToTicks(uint64_t micros)
 {
     // The virtual clock counts microseconds; a real one counts whatever its frequency says.
-    const uint64_t frequency = clock_.TickFrequency();
-    if (micros == 0 || frequency == 0)
+    if (micros == 0)
         return 0;
+    if (virtualClock_)
+        return micros;
+    const uint64_t frequency = clock_.TickFrequency();
     return micros * frequency / 1000000;
 }
 

@@ -10,10 +10,8 @@
 #include <vector>
 
 #include "sim/BoardConfig.h"
-
-namespace orvex {
-class Clock;
-}
+#include "sim/ReplyQueue.h"
+#include "sim/VirtualClock.h"
 
 namespace orvex::sim {
 
@@ -41,13 +39,25 @@ public:
 
     void Register(uint8_t code, CommandStart start);
 
-    // Host side, used by the port model.
-    bool ReadyForByte() const;    // the PE line: the controller takes a byte
-    void TakeByte(uint8_t byte);  // one byte from the host
-    bool HasByte();               // the INTR line: a reply byte is due now
-    uint8_t PeekByte();           // the byte that HasByte announced
-    void PopByte();               // the host has fetched it
-    void Reset();                 // the reset pulse: drop the command and the queue
+    // Host side, used by the port model on every status read, so kept inline. The config is
+    // read live: callers may change its faults between accesses.
+    bool ReadyForByte() const // the PE line: the controller takes a byte
+    {
+        return !config_.silent && (config_.takeBytes < 0 || taken_ < config_.takeBytes);
+    }
+    void TakeByte(uint8_t byte); // one byte from the host
+    bool HasByte()               // the INTR line: a reply byte is due now
+    {
+        const uint64_t due = queue_.FrontDue();
+        return due != ReplyQueue::NeverDue && due <= Now();
+    }
+    uint8_t PeekByte() { return queue_.Empty() ? 0xFF : queue_.Front(); } // the byte HasByte announced
+    void PopByte()                                                        // the host has fetched it
+    {
+        if (!queue_.Empty())
+            queue_.Pop();
+    }
+    void Reset(); // the reset pulse: drop the command and the queue
 
     // Command side.
     void Reply(uint8_t byte);                      // queued now
@@ -62,20 +72,16 @@ public:
     const std::vector<uint8_t>& received() const { return received_; }
 
 private:
-    struct Pending {
-        uint64_t dueTick;
-        uint8_t byte;
-    };
-
+    // The virtual clock is read without a virtual call: the host polls it through every status read.
+    uint64_t Now() { return virtualClock_ ? virtualClock_->Ticks() : clock_.Ticks(); }
     uint64_t MicrosToTicks(uint64_t micros);
 
     BoardConfig config_;
     Clock& clock_;
+    VirtualClock* virtualClock_; // clock_ when it is a virtual clock, else null
     std::array<CommandStart, 256> commands_{};
     std::unique_ptr<CommandSession> session_;
-    // Vectors used as queues, so that a steady exchange reuses their storage.
-    std::vector<Pending> queue_;
-    size_t queueHead_ = 0;
+    ReplyQueue queue_;
     std::vector<uint8_t> received_;
     std::array<int, 256> seen_{};
     uint8_t command_ = 0;
