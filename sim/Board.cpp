@@ -1,6 +1,7 @@
 #include "sim/Board.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "port/Port.h"
 #include "sim/BootLoader.h"
@@ -63,20 +64,27 @@ void Board::RegisterCommands()
     RegisterBootLoaderCommands(controller_);
 }
 
-// The host polls the status lines in every handshake wait: this path stays inline and short.
+// The host polls the status lines in every handshake wait: between changes a read only
+// compares the time with the tick the next reply falls due.
 inline uint8_t Board::Status()
 {
-    uint8_t status = busy_ ? Busy : 0;
-    if (!inReset_) {
-        if (controller_.ReadyForByte())
-            status |= Pe;
-        if (controller_.HasByte())
-            status |= Intr;
-    }
+    if (statusState_ != controller_.lineState())
+        RefreshStatus();
+    return Now() >= intrDue_ ? statusAfter_ : statusBefore_;
+}
+
+void Board::RefreshStatus()
+{
+    uint8_t lines = busy_ ? Busy : 0;
     if (eppTimeout_)
-        status |= EppTimeout;
-    const BoardConfig& config = controller_.config();
-    return static_cast<uint8_t>((status | config.statusStuckHigh) & ~config.statusStuckLow);
+        lines |= EppTimeout;
+    if (!inReset_ && controller_.ReadyForByte())
+        lines |= Pe;
+    intrDue_ = inReset_ ? ReplyQueue::NeverDue : controller_.ReplyDue();
+    const BoardConfig& config = std::as_const(controller_).config();
+    statusBefore_ = static_cast<uint8_t>((lines | config.statusStuckHigh) & ~config.statusStuckLow);
+    statusAfter_ = static_cast<uint8_t>((lines | Intr | config.statusStuckHigh) & ~config.statusStuckLow);
+    statusState_ = controller_.lineState();
 }
 
 uint8_t Board::Read(uint16_t address)
@@ -114,8 +122,10 @@ void Board::Write(uint16_t address, uint8_t value)
         break;
     case RegStatus:
         // This chip clears its EPP time-out bit when a 1 is written to it.
-        if (value & EppTimeout)
+        if (value & EppTimeout) {
             eppTimeout_ = false;
+            statusState_ = StatusStale;
+        }
         break;
     case RegControl:
         WriteControl(value);
@@ -148,6 +158,7 @@ void Board::WriteControl(uint8_t value)
 {
     const uint8_t before = control_;
     control_ = value;
+    statusState_ = StatusStale;
     if ((before & Init) && !(value & Init)) {
         controller_.Reset();
         inReset_ = true;
@@ -180,10 +191,17 @@ uint8_t Board::ReadEpp()
         return 0xFF;
     if (inReset_ || !controller_.HasByte()) {
         eppTimeout_ = true;
+        statusState_ = StatusStale;
         return 0xFF;
     }
+    // Fetching moves only INTR: status lines worked out before hold with the next due tick.
+    const bool current = statusState_ == controller_.lineState();
     const uint8_t byte = controller_.PeekByte();
     controller_.PopByte();
+    if (current) {
+        intrDue_ = controller_.ReplyDue();
+        statusState_ = controller_.lineState();
+    }
     return byte;
 }
 
@@ -193,6 +211,7 @@ void Board::WriteEpp(uint8_t value)
         return;
     if (inReset_ || !controller_.ReadyForByte()) {
         eppTimeout_ = true;
+        statusState_ = StatusStale;
         return;
     }
     controller_.TakeByte(value);

@@ -39,7 +39,9 @@ private:
 
     Board(const BoardConfig& config, Clock& clock, bool ownTime);
     void RegisterCommands();
+    uint64_t Now() { return ownTime_ ? ownClock_.Ticks() : clock_.Ticks(); }
     uint8_t Status();
+    void RefreshStatus();
     void WriteControl(uint8_t value);
     uint8_t ReadEpp();
     void WriteEpp(uint8_t value);
@@ -57,6 +59,13 @@ private:
     bool busy_ = true;       // BUSY line: high while idle, low to acknowledge a strobe or offer a byte
     bool eppTimeout_ = false;
     bool inReset_ = false;   // INIT held asserted
+    // The status lines as last worked out, for as long as neither this model's lines nor the
+    // controller's lineState move: before the next reply falls due and from then on.
+    static constexpr uint64_t StatusStale = ~uint64_t(0);
+    uint64_t statusState_ = StatusStale;
+    uint64_t intrDue_ = 0;
+    uint8_t statusBefore_ = 0;
+    uint8_t statusAfter_ = 0;
 };
 
 } // namespace orvex::sim

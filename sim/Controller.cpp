@@ -24,6 +24,7 @@ void Controller::TakeByte(uint8_t byte)
 {
     if (config_.silent)
         return;
+    ++lineState_;
     if (received_.size() >= 2 * ReceivedKept)
         received_.erase(received_.begin(), received_.end() - ReceivedKept);
     ++taken_;
@@ -43,6 +44,7 @@ void Controller::TakeByte(uint8_t byte)
 void Controller::Reset()
 {
     queue_.Clear();
+    ++lineState_;
     replyIndex_ = 0;
     if (session_ && session_->ContinueAfterReset(*this))
         return;
@@ -71,6 +73,7 @@ void Controller::ReplyAfter(uint64_t micros, uint8_t byte)
     const uint64_t now = Now();
     const uint64_t after = queue_.Empty() ? now : std::max(now, queue_.BackDue());
     queue_.Push(after + MicrosToTicks(micros), byte);
+    ++lineState_;
 }
 
 uint64_t Controller::MicrosToTicks(uint64_t micros)

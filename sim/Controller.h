@@ -51,18 +51,33 @@ public:
         const uint64_t due = queue_.FrontDue();
         return due != ReplyQueue::NeverDue && due <= Now();
     }
+    // The tick the next reply byte falls due at; ReplyQueue::NeverDue when none is queued.
+    uint64_t ReplyDue() const { return queue_.FrontDue(); }
+    // Moves on with everything that can change the PE or INTR line other than the passing of
+    // time: a byte taken, a reply queued or fetched, a reset, the config handed out for writing.
+    // The port model keeps its status lines until it moves.
+    uint64_t lineState() const { return lineState_; }
     uint8_t PeekByte() { return queue_.Empty() ? 0xFF : queue_.Front(); } // the byte HasByte announced
     void PopByte()                                                        // the host has fetched it
     {
-        if (!queue_.Empty())
+        if (!queue_.Empty()) {
             queue_.Pop();
+            ++lineState_;
+        }
     }
     void Reset(); // the reset pulse: drop the command and the queue
 
     // Command side.
     void Reply(uint8_t byte);                      // queued now
     void ReplyAfter(uint64_t micros, uint8_t byte); // queued, due that long after the last queued byte
-    BoardConfig& config() { return config_; }
+    // Callers change faults through the config between accesses: handing it out for writing
+    // counts as a change of the lines (see lineState).
+    BoardConfig& config()
+    {
+        ++lineState_;
+        return config_;
+    }
+    const BoardConfig& config() const { return config_; }
     Clock& clock() { return clock_; }
     uint8_t currentCommand() const { return command_; }
     // How often the current command code has been received since start (1 = first time).
@@ -88,6 +103,7 @@ private:
     int occurrence_ = 0;
     long taken_ = 0;     // bytes taken since power-on, for config.takeBytes
     int replyIndex_ = 0; // bytes replied to the current command, for the reply faults
+    uint64_t lineState_ = 0;
 };
 
 } // namespace orvex::sim

@@ -143,6 +143,33 @@ TEST(BoardHandshake, CountAndEchoCommands)
     EXPECT_EQ(host.Status() & Intr, 0) << "0 outside echo mode is answered by nothing";
 }
 
+// The status lines follow what changes between two reads with no other access in between:
+// the config handed out for writing, a reply falling due, the last reply fetched.
+TEST(BoardHandshake, StatusFollowsConfigAndTimeBetweenReads)
+{
+    Board board;
+    RegisterHost host(board);
+    host.Ecr(0x80);
+    EXPECT_EQ(host.Status() & (Pe | Intr), Pe);
+    board.controller().config().statusStuckLow = Pe;
+    EXPECT_EQ(host.Status() & Pe, 0);
+    board.controller().config().statusStuckLow = 0;
+    board.controller().config().takeBytes = 0;
+    EXPECT_EQ(host.Status() & Pe, 0) << "the controller takes no more";
+    board.controller().config().takeBytes = -1;
+
+    host.EppSend(0x0C); // timer: 2 units of 1 ms
+    host.EppSend(2);
+    EXPECT_EQ(host.Status() & Intr, 0);
+    board.clock().SleepMs(1);
+    EXPECT_EQ(host.Status() & Intr, 0) << "not yet due";
+    board.clock().SleepMs(1);
+    EXPECT_EQ(host.Status() & Intr, Intr) << "due by time alone";
+    EXPECT_EQ(board.Read(RegisterHost::Base + 4), 0x00);
+    EXPECT_EQ(host.Status() & Intr, 0) << "fetched";
+    EXPECT_EQ(host.Status() & Timeout, 0);
+}
+
 TEST(BoardPort, OnlyTheBoardsPortAnswersAndAccessTakesVirtualTime)
 {
     BoardConfig config;
