@@ -1,11 +1,14 @@
 // Bytes through the link primitives on the virtual board, in each mode. The board charges
-// 1 us of modelled bus time per port access; the software cost is the real time per byte,
-// board model included. Goal: software cost at most 1% of the modelled hardware time.
+// 1 us of modelled bus time per port access; the software cost is the thread's CPU time per
+// byte, board model included (wall time, shown next to it, suffers when other work shares the
+// machine). Goal: software cost at most 1% of the modelled hardware time.
 // The LinkOnly runs put a port that answers at once from two fixed values behind the link,
 // so that they show the cost of the link code without the board model.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+
+#include <time.h>
 
 #include "base/Operator.h"
 #include "link/Commands.h"
@@ -77,14 +80,38 @@ struct LinkOnlyRig {
     System sys;
 };
 
-void Report(benchmark::State& state, uint64_t bytes, uint64_t accesses, std::chrono::nanoseconds real)
+std::chrono::nanoseconds ThreadCpuTime()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// Wall and CPU time of the timed stretches.
+struct Spent {
+    std::chrono::nanoseconds real{0};
+    std::chrono::nanoseconds cpu{0};
+};
+
+template <typename F>
+void Measure(Spent& spent, F timed)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const auto cpuStart = ThreadCpuTime();
+    timed();
+    spent.cpu += ThreadCpuTime() - cpuStart;
+    spent.real += std::chrono::steady_clock::now() - start;
+}
+
+void Report(benchmark::State& state, uint64_t bytes, uint64_t accesses, const Spent& spent)
 {
     const double perByte = double(accesses) / double(bytes);
-    const double softwareNs = double(real.count()) / double(bytes);
+    const double softwareNs = double(spent.cpu.count()) / double(bytes);
     const double hardwareNs = perByte * 1000.0;
     state.SetBytesProcessed(int64_t(bytes));
     state.counters["accesses_per_byte"] = perByte;
     state.counters["sw_ns_per_byte"] = softwareNs;
+    state.counters["real_ns_per_byte"] = double(spent.real.count()) / double(bytes);
     state.counters["hw_ns_per_byte"] = hardwareNs;
     state.counters["sw_pct_of_hw"] = 100.0 * softwareNs / hardwareNs;
 }
@@ -101,17 +128,17 @@ void SendByte(benchmark::State& state)
     Clock& clock = ClockOf(rig);
     uint64_t bytes = 0;
     uint64_t accesses = 0;
-    std::chrono::nanoseconds real{0};
+    Spent spent;
     for (auto _ : state) {
         const uint64_t before = clock.Ticks();
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 1024; ++i)
-            benchmark::DoNotOptimize(link.SendByte(0));
-        real += std::chrono::steady_clock::now() - start;
+        Measure(spent, [&] {
+            for (int i = 0; i < 1024; ++i)
+                benchmark::DoNotOptimize(link.SendByte(0));
+        });
         accesses += clock.Ticks() - before;
         bytes += 1024;
     }
-    Report(state, bytes, accesses, real);
+    Report(state, bytes, accesses, spent);
 }
 
 // The counting pattern (14) queues a long reply; only its reading is timed.
@@ -124,21 +151,21 @@ void ReadReply(benchmark::State& state)
     Clock& clock = ClockOf(rig);
     uint64_t bytes = 0;
     uint64_t accesses = 0;
-    std::chrono::nanoseconds real{0};
+    Spent spent;
     for (auto _ : state) {
         state.PauseTiming();
         link.SendByte(14);
         SendWord(link, Count);
         state.ResumeTiming();
         const uint64_t before = clock.Ticks();
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < Count; ++i)
-            benchmark::DoNotOptimize(orvex::ReadReply(link, ReplyBudget));
-        real += std::chrono::steady_clock::now() - start;
+        Measure(spent, [&] {
+            for (int i = 0; i < Count; ++i)
+                benchmark::DoNotOptimize(orvex::ReadReply(link, ReplyBudget));
+        });
         accesses += clock.Ticks() - before;
         bytes += Count;
     }
-    Report(state, bytes, accesses, real);
+    Report(state, bytes, accesses, spent);
 }
 
 // mode:0 is BiDir, mode:1 EPP.
