@@ -40,9 +40,10 @@ void RegisterPeripheralCommands(Controller& controller)
         return nullptr;
     });
     controller.Register(0x14, [serial](Controller&) {
-        return TakeArguments(1, [serial](Controller& c, const uint8_t* a) {
+        // The session only refers to the port the registered start keeps alive.
+        return TakeArguments(1, [&port = *serial](Controller& c, const uint8_t* a) {
             if (c.config().serialLoopback)
-                serial->received = a[0];
+                port.received = a[0];
         });
     });
     controller.Register(0x16, [serial](Controller& c) {

@@ -67,6 +67,9 @@ void UpdateMemorySize(Controller& c, const uint8_t* args)
 }
 } // namespace
 
+// The registered starts own the logic; the sessions they make, which never outlive them, only
+// refer to it, so that starting a command copies no shared pointer and the argument handler
+// stays small enough to need no allocation of its own.
 void RegisterTestCoreCommands(Controller& controller)
 {
     const Logic logic = std::make_shared<TestCoreLogic>(controller.config());
@@ -74,8 +77,8 @@ void RegisterTestCoreCommands(Controller& controller)
     controller.Register(5, [logic](Controller&) { return std::make_unique<CoreBlockSession>(logic); });
     for (uint8_t reg = 0; reg < 8; ++reg) {
         controller.Register(32 + reg, [logic, reg](Controller&) {
-            return TakeArguments(1, [logic, reg](Controller& c, const uint8_t* a) {
-                logic->WriteRegister(reg, a[0]);
+            return TakeArguments(1, [&core = *logic, reg](Controller& c, const uint8_t* a) {
+                core.WriteRegister(reg, a[0]);
                 c.Reply(0x00);
             });
         });
@@ -85,20 +88,20 @@ void RegisterTestCoreCommands(Controller& controller)
         });
     }
     controller.Register(6, [logic](Controller&) {
-        return TakeArguments(2, [logic](Controller& c, const uint8_t* a) {
-            logic->WriteRegister(a[0], a[1]);
+        return TakeArguments(2, [&core = *logic](Controller& c, const uint8_t* a) {
+            core.WriteRegister(a[0], a[1]);
             c.Reply(0x00);
         });
     });
     controller.Register(7, [logic](Controller&) {
-        return TakeArguments(1, [logic](Controller& c, const uint8_t* a) { c.Reply(logic->ReadRegister(a[0])); });
+        return TakeArguments(1, [&core = *logic](Controller& c, const uint8_t* a) { c.Reply(core.ReadRegister(a[0])); });
     });
     controller.Register(0x09, [logic](Controller&) {
-        return TakeArguments(3, [logic](Controller& c, const uint8_t* a) { SendMemory(c, *logic, a); });
+        return TakeArguments(3, [&core = *logic](Controller& c, const uint8_t* a) { SendMemory(c, core, a); });
     });
     controller.Register(0x0D, [logic](Controller&) {
-        return TakeArguments(1, [logic](Controller& c, const uint8_t* a) {
-            logic->SetPullup(a[0] != 0);
+        return TakeArguments(1, [&core = *logic](Controller& c, const uint8_t* a) {
+            core.SetPullup(a[0] != 0);
             c.Reply(0x00);
         });
     });
