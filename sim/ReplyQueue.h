@@ -1,6 +1,7 @@
 // The controller's reply bytes in order, each with the tick from which the host may fetch it.
 // A ring that doubles when full: a long reply (a whole memory bank) and a steady exchange both
-// run without moving the bytes already queued. The host polls the front's due tick on every
+// run without moving the bytes already queued. Bytes and due ticks lie in separate rings, which
+// keeps a whole memory bank's reply half the size. The host polls the front's due tick on every
 // status read, so it is kept at hand.
 #pragma once
 
@@ -19,14 +20,16 @@ public:
     // The tick the front byte is due at; NeverDue when the queue is empty.
     uint64_t FrontDue() const { return frontDue_; }
     // Only when not empty.
-    uint8_t Front() const { return slots_[head_].byte; }
-    uint64_t BackDue() const { return slots_[(head_ + size_ - 1) & Mask()].dueTick; }
+    uint8_t Front() const { return bytes_[head_]; }
+    uint64_t BackDue() const { return due_[(head_ + size_ - 1) & Mask()]; }
 
     void Push(uint64_t dueTick, uint8_t byte)
     {
-        if (size_ == slots_.size())
+        if (size_ == bytes_.size())
             Grow();
-        slots_[(head_ + size_) & Mask()] = {dueTick, byte};
+        const size_t at = (head_ + size_) & Mask();
+        bytes_[at] = byte;
+        due_[at] = dueTick;
         if (size_++ == 0)
             frontDue_ = dueTick;
     }
@@ -35,7 +38,7 @@ public:
     void Pop()
     {
         head_ = (head_ + 1) & Mask();
-        frontDue_ = --size_ == 0 ? NeverDue : slots_[head_].dueTick;
+        frontDue_ = --size_ == 0 ? NeverDue : due_[head_];
     }
 
     void Clear()
@@ -48,24 +51,26 @@ public:
 private:
     static constexpr size_t InitialSlots = 64;
 
-    struct Slot {
-        uint64_t dueTick;
-        uint8_t byte;
-    };
+    size_t Mask() const { return bytes_.size() - 1; }
 
-    size_t Mask() const { return slots_.size() - 1; }
-
-    // Unrolls the ring into twice the room, front first.
+    // Unrolls the rings into twice the room, front first.
     void Grow()
     {
-        std::vector<Slot> bigger(slots_.empty() ? InitialSlots : 2 * slots_.size());
-        for (size_t i = 0; i < size_; ++i)
-            bigger[i] = slots_[(head_ + i) & Mask()];
-        slots_.swap(bigger);
+        const size_t slots = bytes_.empty() ? InitialSlots : 2 * bytes_.size();
+        std::vector<uint8_t> bytes(slots);
+        std::vector<uint64_t> due(slots);
+        for (size_t i = 0; i < size_; ++i) {
+            bytes[i] = bytes_[(head_ + i) & Mask()];
+            due[i] = due_[(head_ + i) & Mask()];
+        }
+        bytes_.swap(bytes);
+        due_.swap(due);
         head_ = 0;
     }
 
-    std::vector<Slot> slots_; // a power of two in size, or empty
+    // The same size, a power of two, or empty.
+    std::vector<uint8_t> bytes_;
+    std::vector<uint64_t> due_;
     size_t head_ = 0;
     size_t size_ = 0;
     uint64_t frontDue_ = NeverDue;
