@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <sys/ioctl.h>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
@@ -70,7 +71,12 @@ bool PpdevBackend::OpenIoAccess(ParallelPortList& ports, bool& portAccessReady)
     std::vector<LinuxParport> found = ScanPortsLinux(rootDir_);
     DetectParallelPorts(found, ports);
     const LinuxParport* port = FindParport(found, startLpt_);
-    if (!Claim(startLpt_, port ? port->base : 0))
+    if (found.empty())
+        refusal_ = "no parallel port under " + (std::filesystem::path(rootDir_) / "proc/sys/dev/parport").string() +
+                   " (is the parport_pc module loaded?)";
+    // A start-up port that is not there is the connection's to report ("Selected port not
+    // detected!"), so the operator can still pick a port that is; one that is there must open.
+    if (port != nullptr && !Claim(startLpt_, port->base))
         return false;
     found_ = std::move(found);
     portAccessReady = true;

@@ -68,16 +68,17 @@ TEST(HardwareBackend, PpdevWithoutTheDeviceIsRefused)
               std::string::npos);
 }
 
-TEST(HardwareBackend, PpdevOnThisMachineNamesTheMissingDevice)
+TEST(HardwareBackend, PpdevOnThisMachineFindsNoPortAndSaysWhere)
 {
-    if (std::filesystem::exists("/dev/parport0"))
-        GTEST_SKIP() << "this machine has /dev/parport0";
+    if (std::filesystem::exists("/proc/sys/dev/parport"))
+        GTEST_SKIP() << "this machine has parallel ports";
     HardwareBackend ppdev = OpenHardwareBackend(HardwareKind::Ppdev, 1);
     ParallelPortList ports;
     bool ready = false;
-    EXPECT_FALSE(ppdev.backend->OpenIoAccess(ports, ready));
-    EXPECT_FALSE(ready);
-    EXPECT_NE(ppdev.backend->RefusalReason().find("cannot open /dev/parport0"), std::string::npos)
+    // The empty list is the connection's to report ("LPT ports not detected!").
+    EXPECT_TRUE(ppdev.backend->OpenIoAccess(ports, ready));
+    EXPECT_EQ(ports.Count, 0);
+    EXPECT_NE(ppdev.backend->RefusalReason().find("no parallel port under /proc/sys/dev/parport"), std::string::npos)
         << ppdev.backend->RefusalReason();
 }
 

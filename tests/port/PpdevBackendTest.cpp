@@ -146,6 +146,21 @@ TEST_F(PpdevBackendTest, ClaimsTheDeviceExclusivelyAfterFillingTheList)
     EXPECT_EQ(calls.size(), 2u);
 }
 
+TEST_F(PpdevBackendTest, AnAbsentStartUpPortLeavesTheChoiceToTheOperator)
+{
+    auto owned = std::make_unique<FakeDevice>(calls);
+    FakeDevice* lpt3Device = owned.get();
+    PpdevBackend lpt3(std::move(owned), 3, tree.Root());
+    EXPECT_TRUE(lpt3.OpenIoAccess(ports, ready)) << "the connection reports the missing port";
+    EXPECT_TRUE(ready);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(lpt3.RefusalReason(), "");
+
+    lpt3Device->registerValue = 0x5A;
+    EXPECT_EQ(lpt3.Read(0x378 + RegStatus), 0x5A) << "choosing a present port claims it";
+    EXPECT_EQ(lpt3Device->openedPath, tree.Root() + "/dev/parport0");
+}
+
 TEST_F(PpdevBackendTest, RefusalsNameTheDeviceAndTheCause)
 {
     device->openError = ENOENT;
