@@ -23,9 +23,10 @@ int InitPortAccess(System& sys)
 
 int OpenPortConnection(System& sys, int portIndex, int mode)
 {
-    const int lpt = portIndex + 1;
     const auto& bases = sys.ParallelPortList.Base;
-    const uint16_t base = (lpt >= 0 && lpt < static_cast<int>(bases.size())) ? bases[lpt] : 0;
+    // The index is range-checked before it becomes an LPT number: a stored index may be any int.
+    const bool known = portIndex >= -1 && portIndex < static_cast<int>(bases.size()) - 1;
+    const uint16_t base = known ? bases[static_cast<size_t>(portIndex + 1)] : 0;
     if (base == 0) {
         // The port in use stays as it was.
         sys.op.ShowMessage(MessageKind::Error, "Selected port not detected!");

@@ -1,4 +1,6 @@
 // Start-up of port access and the controller probe, with the messages the operator sees.
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "link/PortConnection.h"
@@ -129,7 +131,7 @@ TEST_P(Probe, FailedLinkCheckZeroesTheRecord)
 TEST_P(Probe, AbsentPortKeepsThePortInUse)
 {
     ASSERT_EQ(Open(), 0);
-    for (int index : {1, -2, 8, 100}) {
+    for (int index : {1, -2, 8, 100, INT_MAX, INT_MIN}) {
         SCOPED_TRACE(index);
         rig.op.messages.clear();
         const uint64_t accesses = rig.backend.reads + rig.backend.writes;
