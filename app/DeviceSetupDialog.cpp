@@ -46,7 +46,7 @@ DeviceSetupDialog::DeviceSetupDialog(System& sys, Settings& settings, QWidget* p
 
     int selected = -1;
     for (const PortListEntry& entry : ListSelectablePorts(sys_.ParallelPortList)) {
-        if (entry.lptNumber == settings_.PortIndex + 1)
+        if (entry.lptNumber - 1 == settings_.PortIndex)
             selected = portList_->count();
         portList_->addItem(QString::fromStdString(entry.text));
         portLpt_.push_back(entry.lptNumber);

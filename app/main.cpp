@@ -58,10 +58,10 @@ int main(int argc, char** argv)
 
     const std::string programPath = QApplication::applicationFilePath().toStdString();
     // The hardware backends open one port's device: the one the settings name.
-    const int storedLpt = app::LoadSettings(app::SettingsFilePath(programPath)).PortIndex + 1;
+    const int storedIndex = app::LoadSettings(app::SettingsFilePath(programPath)).PortIndex;
     std::string error;
     std::optional<OpenedBoard> opened =
-        OpenBoard(parser.value(board).toStdString(), storedLpt >= 1 && storedLpt <= 8 ? storedLpt : 1, error);
+        OpenBoard(parser.value(board).toStdString(), storedIndex >= 0 && storedIndex <= 7 ? storedIndex + 1 : 1, error);
     if (!opened) {
         Complain(QString::fromStdString(error));
         return ExitUsage;
