@@ -56,9 +56,9 @@ private:
     // Unrolls the rings into twice the room, front first.
     void Grow()
     {
-        const size_t slots = bytes_.empty() ? InitialSlots : 2 * bytes_.size();
-        std::vector<uint8_t> bytes(slots);
-        std::vector<uint64_t> due(slots);
+        const size_t capacity = bytes_.empty() ? InitialSlots : 2 * bytes_.size();
+        std::vector<uint8_t> bytes(capacity);
+        std::vector<uint64_t> due(capacity);
         for (size_t i = 0; i < size_; ++i) {
             bytes[i] = bytes_[(head_ + i) & Mask()];
             due[i] = due_[(head_ + i) & Mask()];
