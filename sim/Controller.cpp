@@ -24,7 +24,9 @@ void Controller::TakeByte(uint8_t byte)
 {
     if (config_.silent)
         return;
-    ++lineState_;
+    // A byte moves PE only under a byte limit; replies and resets move the lines themselves.
+    if (config_.takeBytes >= 0)
+        ++lineState_;
     if (received_.size() >= 2 * ReceivedKept)
         received_.erase(received_.begin(), received_.end() - ReceivedKept);
     ++taken_;
