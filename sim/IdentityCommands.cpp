@@ -29,22 +29,26 @@ std::unique_ptr<CommandSession> SendInfo(Controller& c)
     return nullptr;
 }
 
+// The serial number and the CRC values come the same way: the bytes, then a status byte.
+template <size_t N>
+std::unique_ptr<CommandSession> ReplyWithStatus(Controller& c, const std::array<uint8_t, N>& bytes, uint8_t status)
+{
+    for (uint8_t b : bytes)
+        c.Reply(b);
+    c.Reply(status);
+    return nullptr;
+}
+
 std::unique_ptr<CommandSession> SendSerial(Controller& c)
 {
     const BoardIdentity& id = c.config().identity;
-    for (uint8_t b : id.serial)
-        c.Reply(b);
-    c.Reply(id.serialStatus);
-    return nullptr;
+    return ReplyWithStatus(c, id.serial, id.serialStatus);
 }
 
 std::unique_ptr<CommandSession> SendCrc(Controller& c)
 {
     const BoardIdentity& id = c.config().identity;
-    for (uint8_t b : id.crc)
-        c.Reply(b);
-    c.Reply(id.crcStatus);
-    return nullptr;
+    return ReplyWithStatus(c, id.crc, id.crcStatus);
 }
 } // namespace
 
