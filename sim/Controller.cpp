@@ -54,11 +54,6 @@ void Controller::Reset()
     command_ = 0;
 }
 
-void Controller::Reply(uint8_t byte)
-{
-    ReplyAfter(0, byte);
-}
-
 void Controller::ReplyAfter(uint64_t micros, uint8_t byte)
 {
     const int index = replyIndex_++;

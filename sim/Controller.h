@@ -3,6 +3,7 @@
 // their own; see Board.cpp for where they are assembled.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -68,7 +69,18 @@ public:
     void Reset(); // the reset pulse: drop the command and the queue
 
     // Command side.
-    void Reply(uint8_t byte);                      // queued now
+    void Reply(uint8_t byte) // queued now
+    {
+        // Block replies queue tens of thousands of bytes: without faults to apply, skip the rules.
+        if (!config_.replyFaults.empty()) {
+            ReplyAfter(0, byte);
+            return;
+        }
+        ++replyIndex_;
+        const uint64_t now = Now();
+        queue_.Push(queue_.Empty() ? now : std::max(now, queue_.BackDue()), byte);
+        ++lineState_;
+    }
     void ReplyAfter(uint64_t micros, uint8_t byte); // queued, due that long after the last queued byte
     // Callers change faults through the config between accesses: handing it out for writing
     // counts as a change of the lines (see lineState).
