@@ -215,8 +215,13 @@ void MainDialog::SaveLog()
 void MainDialog::PortSelect()
 {
     DeviceSetupDialog dialog(sys_, settings_, this);
-    if (dialog.exec() == QDialog::Accepted)
-        OpenPortConnection(sys_, settings_.PortIndex, settings_.LinkMode);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    OpenPortConnection(sys_, settings_.PortIndex, settings_.LinkMode);
+    // The connection's result is not shown here, but a hardware board that could not claim the
+    // chosen port knows why, and the operator could not find that out otherwise.
+    if (const std::string reason = sys_.backend.RefusalReason(); !reason.empty())
+        op_.ShowMessage(MessageKind::Plain, reason);
 }
 
 void MainDialog::ShowAbout()

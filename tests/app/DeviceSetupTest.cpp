@@ -74,6 +74,57 @@ TEST_F(DeviceSetup, ChoosingTheSecondPortReopensItAndTheNextStartUsesIt)
     EXPECT_EQ(sys->port.PortBase, 0x3BC);
 }
 
+// The board on LPT1, and an LPT3 that cannot be claimed, as a hardware board reports it.
+class RefusingLpt3 final : public PortBackend {
+public:
+    explicit RefusingLpt3(sim::Board& board) : board_(board) {}
+    uint8_t Read(uint16_t address) override
+    {
+        Note(address);
+        return board_.Read(address);
+    }
+    void Write(uint16_t address, uint8_t value) override
+    {
+        Note(address);
+        board_.Write(address, value);
+    }
+    bool OpenIoAccess(ParallelPortList& ports, bool& ready) override { return board_.OpenIoAccess(ports, ready); }
+    void CloseIoAccess(bool& ready) override { board_.CloseIoAccess(ready); }
+    std::string RefusalReason() const override { return onLpt3_ ? "cannot claim /dev/parport2: busy" : ""; }
+
+private:
+    void Note(uint16_t address)
+    {
+        onLpt3_ = (address >= 0x3BC && address < 0x3BC + 8) || (address >= 0x7BC && address < 0x7BC + 3);
+    }
+
+    sim::Board& board_;
+    bool onLpt3_ = false;
+};
+
+TEST_F(DeviceSetup, APortThatCannotBeClaimedIsExplained)
+{
+    board = std::make_unique<sim::Board>(TwoPorts());
+    RefusingLpt3 backend(*board);
+    sys = std::make_unique<System>(backend, board->clock(), op);
+    app = std::make_unique<app::SetupApp>((dir / "orvex-setup").string(), *sys, op);
+    ASSERT_TRUE(app->Start());
+
+    const auto choosePort = [&](int row) {
+        op.messages.clear();
+        PortSelect([row](app::DeviceSetupDialog& d) {
+            List(d, "portList").setCurrentIndex(row);
+            ClickOk(d);
+        });
+    };
+    choosePort(1);
+    EXPECT_EQ(op.messages, (std::vector<ShownMessage>{{MessageKind::Plain, "cannot claim /dev/parport2: busy"}}));
+    choosePort(0);
+    EXPECT_TRUE(op.messages.empty()) << "back on a port that works, nothing to explain";
+
+    app.reset(); // before the backend it closes
+}
+
 TEST_F(DeviceSetup, AModeChoiceSwitchesThePortAtOnceAndCancelKeepsTheSettings)
 {
     StartApp();
