@@ -5,7 +5,7 @@
 #include "sim/BoardConfig.h"
 
 #ifndef _WIN32
-#include "port/SocketBackend.h"
+#include "port/socket/SocketBackend.h"
 #endif
 
 namespace orvex {

@@ -40,12 +40,13 @@ bool ReceiveRequest(uint8_t control)
 }
 } // namespace
 
-Board::Board(const BoardConfig& config) : Board(config, ownClock_, true) {}
+Board::Board(const BoardConfig& config) : Board(config, nullptr) {}
 
-Board::Board(const BoardConfig& config, Clock& clock) : Board(config, clock, false) {}
+Board::Board(const BoardConfig& config, Clock& clock) : Board(config, &clock) {}
 
-Board::Board(const BoardConfig& config, Clock& clock, bool ownTime)
-    : ownTime_(ownTime), clock_(clock), controller_(config, clock_)
+// ownClock_ is declared first, so it exists by the time clock_ may refer to it.
+Board::Board(const BoardConfig& config, Clock* outside)
+    : ownTime_(outside == nullptr), clock_(outside != nullptr ? *outside : ownClock_), controller_(config, clock_)
 {
     const auto port = std::find_if(config.ports.begin(), config.ports.end(), [](uint16_t b) { return b != 0; });
     base_ = port == config.ports.end() ? 0 : *port;

@@ -37,7 +37,8 @@ private:
     // The port chip's modes, as the ECR's top three bits select them.
     enum class Mode : uint8_t { Standard = 0, Byte = 1, Epp = 4 };
 
-    Board(const BoardConfig& config, Clock& clock, bool ownTime);
+    // outside: the clock to run on, or nullptr for ownClock_.
+    Board(const BoardConfig& config, Clock* outside);
     void RegisterCommands();
     uint64_t Now() { return ownTime_ ? ownClock_.Ticks() : clock_.Ticks(); }
     uint8_t Status();

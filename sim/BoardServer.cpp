@@ -7,7 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "port/BoardSocket.h"
+#include "port/socket/BoardSocket.h"
 #include "sim/Board.h"
 
 namespace orvex::sim {

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "port/DirectIoBackend.h"
-#include "port/LinuxDirectIo.h"
+#include "port/linux/DirectIoBackend.h"
+#include "port/linux/LinuxDirectIo.h"
 #include "port/Port.h"
 #include "TempTree.h"
 

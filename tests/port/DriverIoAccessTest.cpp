@@ -4,7 +4,7 @@
 
 #include "FakeRegistry.h"
 #include "base/Format.h"
-#include "port/DriverIoAccess.h"
+#include "port/windows/DriverIoAccess.h"
 
 namespace orvex {
 namespace {

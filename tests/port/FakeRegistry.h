@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "port/Registry.h"
+#include "port/windows/Registry.h"
 
 namespace orvex::test {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "port/LinuxPorts.h"
+#include "port/linux/LinuxPorts.h"
 #include "TempTree.h"
 
 namespace orvex {

@@ -7,7 +7,7 @@
 #include <linux/ppdev.h>
 
 #include "port/Port.h"
-#include "port/PpdevBackend.h"
+#include "port/linux/PpdevBackend.h"
 #include "TempTree.h"
 
 namespace orvex {

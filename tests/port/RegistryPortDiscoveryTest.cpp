@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "FakeRegistry.h"
-#include "port/RegistryPortDiscovery.h"
+#include "port/windows/RegistryPortDiscovery.h"
 
 namespace orvex {
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "port/SocketBackend.h"
+#include "port/socket/SocketBackend.h"
 #include "tests/sim/RegisterHost.h"
 
 namespace orvex::sim {

@@ -1,4 +1,4 @@
-#include "port/Win32SystemInfo.h"
+#include "port/windows/Win32SystemInfo.h"
 
 #include <vector>
 #include <windows.h>

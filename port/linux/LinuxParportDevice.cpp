@@ -1,4 +1,4 @@
-#include "port/LinuxParportDevice.h"
+#include "port/linux/LinuxParportDevice.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "port/LinuxDirectIo.h"
+#include "port/linux/LinuxDirectIo.h"
 
 #include <cerrno>
 #include <cstdlib>

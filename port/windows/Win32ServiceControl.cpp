@@ -1,4 +1,4 @@
-#include "port/Win32ServiceControl.h"
+#include "port/windows/Win32ServiceControl.h"
 
 #include <windows.h>
 

@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include "base/Format.h"
-#include "port/DirectIoBackend.h"
-#include "port/LinuxDirectIo.h"
-#include "port/LinuxParportDevice.h"
-#include "port/LinuxPorts.h"
-#include "port/PpdevBackend.h"
+#include "port/linux/DirectIoBackend.h"
+#include "port/linux/LinuxDirectIo.h"
+#include "port/linux/LinuxParportDevice.h"
+#include "port/linux/LinuxPorts.h"
+#include "port/linux/PpdevBackend.h"
 
 namespace orvex {
 

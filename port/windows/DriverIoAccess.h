@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "port/DeviceControl.h"
+#include "port/windows/DeviceControl.h"
 #include "port/PortBackend.h"
-#include "port/Registry.h"
-#include "port/ServiceControl.h"
-#include "port/SystemInfo.h"
+#include "port/windows/Registry.h"
+#include "port/windows/ServiceControl.h"
+#include "port/windows/SystemInfo.h"
 
 namespace orvex {
 

@@ -1,4 +1,4 @@
-#include "port/RegistryPortDiscovery.h"
+#include "port/windows/RegistryPortDiscovery.h"
 
 #include <algorithm>
 #include <cctype>

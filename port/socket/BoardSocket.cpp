@@ -1,4 +1,4 @@
-#include "port/BoardSocket.h"
+#include "port/socket/BoardSocket.h"
 
 #include <cerrno>
 #include <cstdlib>

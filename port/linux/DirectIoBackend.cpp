@@ -1,11 +1,11 @@
-#include "port/DirectIoBackend.h"
+#include "port/linux/DirectIoBackend.h"
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "base/Format.h"
-#include "port/LinuxPortRanges.h"
+#include "port/linux/LinuxPortRanges.h"
 
 namespace orvex {
 

@@ -1,7 +1,7 @@
 // The service control manager through the Win32 service calls.
 #pragma once
 
-#include "port/ServiceControl.h"
+#include "port/windows/ServiceControl.h"
 
 namespace orvex {
 

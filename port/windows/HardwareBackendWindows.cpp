@@ -1,11 +1,11 @@
 #include "port/HardwareBackend.h"
 
-#include "port/DriverIoAccess.h"
-#include "port/Win32DeviceControl.h"
-#include "port/Win32Registry.h"
-#include "port/Win32ServiceControl.h"
-#include "port/Win32SystemInfo.h"
-#include "port/X86PortInstructions.h"
+#include "port/windows/DriverIoAccess.h"
+#include "port/windows/Win32DeviceControl.h"
+#include "port/windows/Win32Registry.h"
+#include "port/windows/Win32ServiceControl.h"
+#include "port/windows/Win32SystemInfo.h"
+#include "port/windows/X86PortInstructions.h"
 
 namespace orvex {
 

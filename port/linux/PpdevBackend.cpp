@@ -1,4 +1,4 @@
-#include "port/PpdevBackend.h"
+#include "port/linux/PpdevBackend.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <linux/ppdev.h>
 
 #include "base/Format.h"
-#include "port/LinuxPortRanges.h"
+#include "port/linux/LinuxPortRanges.h"
 #include "port/Port.h"
 
 namespace orvex {

@@ -1,7 +1,7 @@
 // The real ppdev device: open(2), ioctl(2), read(2), write(2) on /dev/parportN.
 #pragma once
 
-#include "port/ParportDevice.h"
+#include "port/linux/ParportDevice.h"
 
 namespace orvex {
 

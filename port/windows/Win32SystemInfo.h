@@ -1,7 +1,7 @@
 // The Windows version and the program's path through GetVersionExA and GetModuleFileNameA.
 #pragma once
 
-#include "port/SystemInfo.h"
+#include "port/windows/SystemInfo.h"
 
 namespace orvex {
 

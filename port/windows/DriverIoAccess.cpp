@@ -1,6 +1,6 @@
-#include "port/DriverIoAccess.h"
+#include "port/windows/DriverIoAccess.h"
 
-#include "port/RegistryPortDiscovery.h"
+#include "port/windows/RegistryPortDiscovery.h"
 
 namespace orvex {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "port/ParallelPortList.h"
-#include "port/Registry.h"
+#include "port/windows/Registry.h"
 
 namespace orvex {
 

@@ -1,4 +1,4 @@
-#include "port/SocketBackend.h"
+#include "port/socket/SocketBackend.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "base/Format.h"
-#include "port/BoardSocket.h"
+#include "port/socket/BoardSocket.h"
 
 namespace orvex {
 

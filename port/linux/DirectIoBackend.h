@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "port/DirectIo.h"
-#include "port/LinuxPorts.h"
+#include "port/linux/DirectIo.h"
+#include "port/linux/LinuxPorts.h"
 #include "port/PortBackend.h"
 
 namespace orvex {

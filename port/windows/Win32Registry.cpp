@@ -1,4 +1,4 @@
-#include "port/Win32Registry.h"
+#include "port/windows/Win32Registry.h"
 
 #include <windows.h>
 

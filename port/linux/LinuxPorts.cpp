@@ -1,4 +1,4 @@
-#include "port/LinuxPorts.h"
+#include "port/linux/LinuxPorts.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "port/Win32DeviceControl.h"
+#include "port/windows/Win32DeviceControl.h"
 
 #include <windows.h>
 

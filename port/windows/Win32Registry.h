@@ -1,7 +1,7 @@
 // The registry through the Win32 registry calls.
 #pragma once
 
-#include "port/Registry.h"
+#include "port/windows/Registry.h"
 
 namespace orvex {
 

@@ -1,7 +1,7 @@
 // Driver devices through CreateFileA and DeviceIoControl.
 #pragma once
 
-#include "port/DeviceControl.h"
+#include "port/windows/DeviceControl.h"
 
 namespace orvex {
 

@@ -1,7 +1,7 @@
 // ioperm(2) and the in/out instructions. Never iopl: only the ranges asked for open up.
 #pragma once
 
-#include "port/DirectIo.h"
+#include "port/linux/DirectIo.h"
 
 namespace orvex {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "port/LinuxPorts.h"
+#include "port/linux/LinuxPorts.h"
 
 namespace orvex {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "port/LinuxPorts.h"
-#include "port/ParportDevice.h"
+#include "port/linux/LinuxPorts.h"
+#include "port/linux/ParportDevice.h"
 #include "port/PortBackend.h"
 
 namespace orvex {
