@@ -10,15 +10,18 @@
 
 namespace orvex::app {
 
-struct SaveFileRequest {
+struct FileRequest {
     std::vector<std::string> filters; // "description (patterns)", the first one selected
-    std::string defaultSuffix;        // added to a name typed without an extension
+    std::string defaultSuffix;        // added to a name typed without an extension (save only)
 };
+using SaveFileRequest = FileRequest;
 
 class DesktopOperator : public Operator {
 public:
     // The file to save to, after confirmation when it exists; nullopt when cancelled.
-    virtual std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request) = 0;
+    virtual std::optional<std::string> ChooseSaveFile(const FileRequest& request) = 0;
+    // An existing file to open; nullopt when cancelled.
+    virtual std::optional<std::string> ChooseOpenFile(const FileRequest& request) = 0;
 };
 
 } // namespace orvex::app
