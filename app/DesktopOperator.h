@@ -14,7 +14,6 @@ struct FileRequest {
     std::vector<std::string> filters; // "description (patterns)", the first one selected
     std::string defaultSuffix;        // added to a name typed without an extension (save only)
 };
-using SaveFileRequest = FileRequest;
 
 class DesktopOperator : public Operator {
 public:

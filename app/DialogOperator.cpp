@@ -43,21 +43,36 @@ int DialogOperator::ShowMessage(MessageKind kind, const std::string& text)
     return box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
 }
 
-std::optional<std::string> DialogOperator::ChooseSaveFile(const SaveFileRequest& request)
+namespace {
+
+std::optional<std::string> ChooseFile(QWidget* owner, const FileRequest& request, bool save)
 {
-    QFileDialog dialog(BoxOwner());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QStringList filters;
     for (const std::string& f : request.filters)
         filters << QString::fromStdString(f);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.front());
-    dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
+    if (save)
+        dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front().toStdString();
+}
+
+} // namespace
+
+std::optional<std::string> DialogOperator::ChooseSaveFile(const FileRequest& request)
+{
+    return ChooseFile(BoxOwner(), request, true);
+}
+
+std::optional<std::string> DialogOperator::ChooseOpenFile(const FileRequest& request)
+{
+    return ChooseFile(BoxOwner(), request, false);
 }
 
 } // namespace orvex::app

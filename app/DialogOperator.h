@@ -12,7 +12,8 @@ public:
     explicit DialogOperator(QString caption) : caption_(std::move(caption)) {}
 
     int ShowMessage(MessageKind kind, const std::string& text) override;
-    std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request) override;
+    std::optional<std::string> ChooseSaveFile(const FileRequest& request) override;
+    std::optional<std::string> ChooseOpenFile(const FileRequest& request) override;
 
 private:
     QString caption_;

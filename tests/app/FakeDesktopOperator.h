@@ -23,7 +23,7 @@ public:
         return kind == MessageKind::Question ? answer : IDOK;
     }
 
-    std::optional<std::string> ChooseSaveFile(const app::SaveFileRequest& request) override
+    std::optional<std::string> ChooseSaveFile(const app::FileRequest& request) override
     {
         requests.push_back(request);
         if (saveAnswers.empty())
@@ -33,11 +33,22 @@ public:
         return answer;
     }
 
+    std::optional<std::string> ChooseOpenFile(const app::FileRequest& request) override
+    {
+        requests.push_back(request);
+        if (openAnswers.empty())
+            return std::nullopt;
+        auto answer = openAnswers.front();
+        openAnswers.pop_front();
+        return answer;
+    }
+
     int answer = IDOK;
     std::vector<ShownMessage> messages;
     std::function<void(MessageKind, const std::string&)> onMessage;
     std::deque<std::optional<std::string>> saveAnswers; // nullopt = cancelled
-    std::vector<app::SaveFileRequest> requests;
+    std::deque<std::optional<std::string>> openAnswers;
+    std::vector<app::FileRequest> requests;
 };
 
 } // namespace orvex::test
