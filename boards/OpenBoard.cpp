@@ -1,16 +1,29 @@
 #include "boards/OpenBoard.h"
 
 #include "port/HardwareBackend.h"
+#include "port/socket/BoardSocket.h"
+#include "port/socket/SocketBackend.h"
 #include "sim/Board.h"
 #include "sim/BoardConfig.h"
 
-#ifndef _WIN32
-#include "port/socket/SocketBackend.h"
-#endif
-
 namespace orvex {
 
+#ifdef _WIN32
+const char* const BoardUriHelp = "hw (port instructions, granted by the WinIO driver), sim[:OPTIONS] or tcp:HOST:PORT";
+#else
+const char* const BoardUriHelp = "hw (ppdev where it opens, else direct I/O), ppdev, direct, sim[:OPTIONS], "
+                                 "tcp:HOST:PORT or unix:PATH";
+#endif
+
 namespace {
+
+#ifdef _WIN32
+const char* const BoardUriList = "hw, sim[:OPTIONS] or tcp:HOST:PORT";
+const char* const SocketUriList = "tcp:HOST:PORT";
+#else
+const char* const BoardUriList = "hw, ppdev, direct, sim[:OPTIONS], tcp:HOST:PORT or unix:PATH";
+const char* const SocketUriList = "tcp:HOST:PORT or unix:PATH";
+#endif
 
 bool StartsWith(const std::string& s, const char* prefix)
 {
@@ -38,7 +51,6 @@ OpenedBoard WithSystemClock(std::unique_ptr<PortBackend> backend)
     return opened;
 }
 
-#ifndef _WIN32
 // tcp:HOST:PORT with a nonempty host and a port 1..65535, or unix:PATH with a nonempty path.
 bool WellFormedSocketUri(const std::string& uri)
 {
@@ -54,7 +66,6 @@ bool WellFormedSocketUri(const std::string& uri)
     const long n = std::stol(port);
     return n >= 1 && n <= 65535;
 }
-#endif
 
 } // namespace
 
@@ -65,33 +76,29 @@ std::optional<OpenedBoard> OpenBoard(const std::string& uri, int lptNumber, std:
     if (StartsWith(uri, "sim:"))
         return OpenSim(uri.substr(4), error);
 
-    if (StartsWith(uri, "tcp:") || StartsWith(uri, "unix:")) {
-#ifdef _WIN32
-        error = "board sockets are not available in this build: " + uri;
-        return std::nullopt;
-#else
+    if (IsBoardSocketUri(uri)) {
         if (!WellFormedSocketUri(uri)) {
-            error = "malformed board socket address '" + uri + "' (use tcp:HOST:PORT or unix:PATH)";
+            error = "malformed board socket address '" + uri + "' (use " + SocketUriList + ")";
             return std::nullopt;
         }
         return WithSystemClock(std::make_unique<SocketBackend>(uri));
-#endif
     }
 
     HardwareKind kind;
     if (ParseHardwareKind(uri, kind)) {
         HardwareBackend hw = OpenHardwareBackend(kind, lptNumber);
-        if (!hw.backend) {
-            error = hw.description.empty() ? "board '" + uri + "' is not available on this platform"
-                                           : hw.description;
+        if (hw.backend) {
+            OpenedBoard opened = WithSystemClock(std::move(hw.backend));
+            opened.note = hw.description;
+            return opened;
+        }
+        if (!hw.description.empty()) {
+            error = hw.description;
             return std::nullopt;
         }
-        OpenedBoard opened = WithSystemClock(std::move(hw.backend));
-        opened.note = hw.description;
-        return opened;
     }
 
-    error = "unknown board '" + uri + "' (use hw, ppdev, direct, sim[:OPTIONS], tcp:HOST:PORT or unix:PATH)";
+    error = "unknown board '" + uri + "' (use " + BoardUriList + ")";
     return std::nullopt;
 }
 

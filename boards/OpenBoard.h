@@ -17,8 +17,12 @@ struct OpenedBoard {
     std::string note;                  // which access method is in use, when there is a choice
 };
 
-// uri: hw, ppdev, direct, sim, sim:OPTIONS, tcp:HOST:PORT or unix:PATH. lptNumber picks the
-// device for the hardware kinds. nullopt and a one-line error for an unknown or malformed URI.
+// The board URIs this build takes, as a help text: hw, ppdev, direct, sim[:OPTIONS],
+// tcp:HOST:PORT and unix:PATH on Linux; hw, sim[:OPTIONS] and tcp:HOST:PORT on Windows.
+extern const char* const BoardUriHelp;
+
+// uri: one of BoardUriHelp's. lptNumber picks the device for the hardware kinds. nullopt and a
+// one-line error for an unknown or malformed URI, or one that this build does not take.
 std::optional<OpenedBoard> OpenBoard(const std::string& uri, int lptNumber, std::string& error);
 
 } // namespace orvex

@@ -46,14 +46,12 @@ int main(int argc, char** argv)
 #endif
 
     CLI::App app{"Set up, test and update the Orvex controller.", "orvex"};
+    app.allow_windows_style_options(false); // options are --name everywhere, so /paths stay paths
     std::string boardUri = "hw";
     int lptNumber = 1;
     std::string modeName = "epp";
     bool yes = false;
-    app.add_option("--board", boardUri,
-                   "hw (ppdev where it opens, else direct I/O), ppdev, direct, sim[:OPTIONS], "
-                   "tcp:HOST:PORT or unix:PATH")
-        ->capture_default_str();
+    app.add_option("--board", boardUri, BoardUriHelp)->capture_default_str();
     app.add_option("--port", lptNumber, "LPT number")->check(CLI::Range(1, 8))->capture_default_str();
     app.add_option("--mode", modeName, "transfer mode")
         ->check(CLI::IsMember({"bidir", "epp"}))

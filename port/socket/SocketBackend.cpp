@@ -1,13 +1,6 @@
 #include "port/socket/SocketBackend.h"
 
-#include <cerrno>
-#include <cstring>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include "base/Format.h"
-#include "port/socket/BoardSocket.h"
 
 namespace orvex {
 
@@ -18,31 +11,32 @@ SocketBackend::~SocketBackend()
 
 uint8_t SocketBackend::Read(uint16_t address)
 {
-    if (fd_ < 0)
+    if (socket_ == NoBoardSocket)
         return 0xFF;
     const uint8_t message[3] = {BoardSocketRead, static_cast<uint8_t>(address), static_cast<uint8_t>(address >> 8)};
     if (!SendAll(message, sizeof message))
         return 0xFF;
     uint8_t value = 0;
-    for (;;) {
-        const ssize_t n = recv(fd_, &value, 1, 0);
-        if (n == 1)
-            return value;
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0 || errno == ECONNRESET)
-            Fail("the board closed the connection", 0);
-        else if (errno == EAGAIN || errno == EWOULDBLOCK)
-            Fail("the board stopped answering", 0);
-        else
-            Fail("reading from the board failed", errno);
-        return 0xFF;
+    std::string detail;
+    switch (ReceiveFromBoardSocket(socket_, value, detail)) {
+    case SocketTransfer::Done:
+        return value;
+    case SocketTransfer::Closed:
+        Fail("the board closed the connection", "");
+        break;
+    case SocketTransfer::TimedOut:
+        Fail("the board stopped answering", "");
+        break;
+    case SocketTransfer::Failed:
+        Fail("reading from the board failed", detail);
+        break;
     }
+    return 0xFF;
 }
 
 void SocketBackend::Write(uint16_t address, uint8_t value)
 {
-    if (fd_ < 0)
+    if (socket_ == NoBoardSocket)
         return;
     const uint8_t message[4] = {BoardSocketWrite, static_cast<uint8_t>(address), static_cast<uint8_t>(address >> 8), value};
     SendAll(message, sizeof message);
@@ -50,13 +44,12 @@ void SocketBackend::Write(uint16_t address, uint8_t value)
 
 bool SocketBackend::OpenIoAccess(ParallelPortList& ports, bool& portAccessReady)
 {
-    if (fd_ < 0) {
+    if (socket_ == NoBoardSocket) {
         failure_.clear();
-        fd_ = ConnectBoardSocket(uri_, failure_);
-        if (fd_ < 0)
+        socket_ = ConnectBoardSocket(uri_, failure_);
+        if (socket_ == NoBoardSocket)
             return false;
-        timeval timeout{AnswerTimeoutMs / 1000, (AnswerTimeoutMs % 1000) * 1000};
-        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        SetBoardSocketTimeout(socket_, AnswerTimeoutMs);
     }
     ports = ParallelPortList{};
     ports.Base[1] = PortBase;
@@ -73,34 +66,33 @@ void SocketBackend::CloseIoAccess(bool& portAccessReady)
 
 bool SocketBackend::SendAll(const uint8_t* bytes, size_t size)
 {
-    while (size > 0) {
-        const ssize_t n = send(fd_, bytes, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (errno == EPIPE || errno == ECONNRESET)
-                Fail("the board closed the connection", 0);
-            else
-                Fail("writing to the board failed", errno);
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
+    std::string detail;
+    switch (SendToBoardSocket(socket_, bytes, size, detail)) {
+    case SocketTransfer::Done:
+        return true;
+    case SocketTransfer::Closed:
+        Fail("the board closed the connection", "");
+        break;
+    case SocketTransfer::TimedOut:
+    case SocketTransfer::Failed:
+        Fail("writing to the board failed", detail);
+        break;
     }
-    return true;
+    return false;
 }
 
-void SocketBackend::Fail(const char* what, int error)
+void SocketBackend::Fail(const char* what, const std::string& detail)
 {
-    failure_ = error ? Format("%s: %s: %s", uri_.c_str(), what, std::strerror(error)) : Format("%s: %s", uri_.c_str(), what);
+    failure_ = detail.empty() ? Format("%s: %s", uri_.c_str(), what)
+                              : Format("%s: %s: %s", uri_.c_str(), what, detail.c_str());
     Disconnect();
 }
 
 void SocketBackend::Disconnect()
 {
-    if (fd_ >= 0)
-        close(fd_);
-    fd_ = -1;
+    if (socket_ != NoBoardSocket)
+        CloseBoardSocket(socket_);
+    socket_ = NoBoardSocket;
 }
 
 } // namespace orvex

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "port/PortBackend.h"
+#include "port/socket/BoardSocket.h"
 
 namespace orvex {
 
@@ -26,15 +27,15 @@ public:
     // Why the connection could not be made, or why it broke; empty while all is well.
     std::string RefusalReason() const override { return failure_; }
 
-    bool connected() const { return fd_ >= 0; }
+    bool connected() const { return socket_ != NoBoardSocket; }
 
 private:
     bool SendAll(const uint8_t* bytes, size_t size);
-    void Fail(const char* what, int error);
+    void Fail(const char* what, const std::string& detail);
     void Disconnect();
 
     std::string uri_;
-    int fd_ = -1;
+    BoardSocketHandle socket_ = NoBoardSocket;
     std::string failure_;
 };
 

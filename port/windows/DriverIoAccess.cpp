@@ -37,19 +37,22 @@ bool DriverIoAccess::OpenIoAccess(ParallelPortList& ports, bool& portAccessReady
     NtPlatform = IsNtPlatform();
     DetectParallelPorts(platform_.registry, NtPlatform, ports);
     if (NtPlatform) {
+        bool installedHere = false;
         DriverHandle = OpenDriverDevice();
         if (DriverHandle == InvalidDevice) {
             LocateDriverFile();
             if (!InstallDriverService(DriverFilePath))
-                return Refuse("cannot install the WINIO driver service (installing drivers needs administrator rights)");
+                return Refuse("cannot install the WINIO driver service (installing drivers needs administrator rights)",
+                              false);
+            installedHere = true;
             if (!StartDriverService())
-                return Refuse("cannot start the WINIO driver service from " + DriverFilePath);
+                return Refuse("cannot start the WINIO driver service from " + DriverFilePath, true);
             DriverHandle = OpenDriverDevice();
             if (DriverHandle == InvalidDevice)
-                return Refuse("cannot open the WINIO device after starting its service");
+                return Refuse("cannot open the WINIO device after starting its service", true);
         }
         if (!platform_.devices.Request(DriverHandle, EnablePortAccess))
-            return Refuse("the WINIO driver refused to grant port access");
+            return Refuse("the WINIO driver refused to grant port access", installedHere);
     }
     granted_ = true;
     portAccessReady = true;
@@ -71,9 +74,16 @@ void DriverIoAccess::CloseIoAccess(bool& portAccessReady)
     portAccessReady = false;
 }
 
-bool DriverIoAccess::Refuse(const std::string& reason)
+bool DriverIoAccess::Refuse(const std::string& reason, bool removeService)
 {
     refusal_ = reason;
+    if (DriverHandle != InvalidDevice) {
+        platform_.devices.Close(DriverHandle);
+        DriverHandle = InvalidDevice;
+    }
+    // A failed start leaves no service of its own behind, registered yet unusable.
+    if (removeService)
+        RemoveDriverService();
     return false;
 }
 

@@ -51,7 +51,8 @@ private:
     DeviceHandle OpenDriverDevice();
     // The driver's service, opened through a manager handle that is closed at once; 0 on failure.
     ServiceHandle OpenDriverService();
-    bool Refuse(const std::string& reason);
+    // Gives up the start: closes the device and, when this run installed it, removes the service.
+    bool Refuse(const std::string& reason, bool removeService);
 
     DriverPlatform platform_;
     std::string refusal_;

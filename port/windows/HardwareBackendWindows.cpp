@@ -37,11 +37,11 @@ private:
 } // namespace
 
 // Windows grants the ports of the whole machine at once, so the LPT number and the root
-// folder play no part here.
+// folder play no part here. ppdev and direct are Linux's ways to the port: Windows has hw only.
 HardwareBackend OpenHardwareBackend(HardwareKind kind, int, const std::string&)
 {
-    if (kind == HardwareKind::Ppdev)
-        return {nullptr, "ppdev is a Linux driver; on Windows use hw or direct"};
+    if (kind != HardwareKind::Hw)
+        return {};
     auto backend = std::make_unique<Win32Backend>();
     std::string description = backend->IsNtPlatform() ? "port instructions, granted by the WinIO driver"
                                                        : "port instructions (Windows 9x needs no driver)";

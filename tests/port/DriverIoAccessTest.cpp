@@ -235,25 +235,32 @@ TEST_F(DriverIoAccessTest, EachFailureEndsTheStartAtItsStage)
         const char* name;
         std::function<void(FakeWindows&)> setup;
         const char* reason;
-        std::string lastCall;
-        bool serviceLeft;
+        Log lastCalls;
+        bool serviceLeft = false;
     };
+    // What this run installed, it stops and deletes again; the device it opened, it closes.
+    const Log removed = {"DeleteService", "CloseServiceHandle service"};
     const Case cases[] = {
         {"no right to open the service manager", [](FakeWindows& w) { w.managerOk = false; }, "administrator",
-         "OpenSCManager F003F", false},
+         {"OpenSCManager F003F"}},
         {"service creation refused", [](FakeWindows& w) { w.createOk = false; }, "administrator",
-         "CloseServiceHandle manager", false},
-        {"winio.sys missing: created, but does not start",
-         [](FakeWindows& w) { w.driverFileExists = false; }, "C:\\Orvex\\winio.sys", "CloseServiceHandle service",
-         true},
+         {"CloseServiceHandle manager"}},
+        {"winio.sys missing: created, but does not start", [](FakeWindows& w) { w.driverFileExists = false; },
+         "C:\\Orvex\\winio.sys", removed},
         {"program path unknown: an empty driver path does not start",
          [](FakeWindows& w) {
              w.pathOk = false;
              w.driverFileExists = false;
          },
-         "cannot start", "CloseServiceHandle service", true},
-        {"enable request refused, device stays open", [](FakeWindows& w) { w.enableOk = false; }, "refused",
-         "DeviceIoControl 80102048", true},
+         "cannot start", removed},
+        {"enable request refused", [](FakeWindows& w) { w.enableOk = false; }, "refused",
+         Concat({{"DeviceIoControl 80102048", "CloseHandle"}, RemoveCalls(true)})},
+        {"enable request refused on a device that was already there",
+         [](FakeWindows& w) {
+             w.enableOk = false;
+             w.installed = w.running = w.deviceUp = true;
+         },
+         "refused", {"DeviceIoControl 80102048", "CloseHandle"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,7 +273,9 @@ TEST_F(DriverIoAccessTest, EachFailureEndsTheStartAtItsStage)
         EXPECT_FALSE(gate);
         EXPECT_EQ(list.Count, 3) << "the ports are known even without access";
         EXPECT_NE(loader.RefusalReason().find(c.reason), std::string::npos) << loader.RefusalReason();
-        EXPECT_EQ(w.log.back(), c.lastCall);
+        ASSERT_GE(w.log.size(), c.lastCalls.size());
+        EXPECT_EQ(Log(w.log.end() - static_cast<std::ptrdiff_t>(c.lastCalls.size()), w.log.end()), c.lastCalls);
+        EXPECT_EQ(loader.DriverHandle, InvalidDevice);
         EXPECT_EQ(w.installed, c.serviceLeft);
         EXPECT_EQ(loader.Read(0x379), 0xFF);
     }
@@ -289,8 +298,9 @@ TEST_F(DriverIoAccessTest, DeviceThatDoesNotAppearAfterTheStartIsARefusal)
     } devices(win.log);
     DriverIoAccess loader{{registry, win, devices, win, win}};
     EXPECT_FALSE(loader.OpenIoAccess(ports, ready));
-    EXPECT_EQ(win.log.back(), "CreateFile");
-    EXPECT_TRUE(win.running);
+    EXPECT_EQ(win.log.back(), "CloseServiceHandle service");
+    EXPECT_FALSE(win.running);
+    EXPECT_FALSE(win.installed) << "the service this run installed is removed again";
     EXPECT_NE(loader.RefusalReason().find("cannot open the WINIO device"), std::string::npos);
 }
 

@@ -1,7 +1,7 @@
+// The board socket on POSIX sockets.
 #include "port/socket/BoardSocket.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -10,47 +10,25 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include "base/Format.h"
+#include "port/socket/BoardSocketAddress.h"
 
 namespace orvex {
 
 namespace {
 constexpr int ConnectTimeoutMs = 5000;
 
-struct Target {
-    bool unixSocket = false;
-    std::string host; // tcp: empty = any address (listen) or this machine (connect)
-    std::string port; // tcp
-    std::string path; // unix
-};
-
-bool ParseUri(const std::string& uri, Target& target, std::string& error)
+// The address, with a unix path that fits the socket address.
+bool ParseUri(const std::string& uri, BoardSocketAddress& target, std::string& error)
 {
-    if (uri.rfind("unix:", 0) == 0) {
-        target.unixSocket = true;
-        target.path = uri.substr(5);
-        if (target.path.empty() || target.path.size() >= sizeof(sockaddr_un::sun_path)) {
-            error = Format("bad unix socket path in '%s'", uri.c_str());
-            return false;
-        }
-        return true;
-    }
-    const size_t colon = uri.rfind(':');
-    if (uri.rfind("tcp:", 0) != 0 || colon < 4) {
-        error = Format("bad board address '%s' (tcp:HOST:PORT or unix:PATH)", uri.c_str());
+    if (!ParseBoardSocketAddress(uri, target, error))
         return false;
-    }
-    target.host = uri.substr(4, colon - 4);
-    if (target.host.size() >= 2 && target.host.front() == '[' && target.host.back() == ']')
-        target.host = target.host.substr(1, target.host.size() - 2);
-    target.port = uri.substr(colon + 1);
-    char* end = nullptr;
-    const unsigned long port = std::strtoul(target.port.c_str(), &end, 10);
-    if (target.port.empty() || *end != '\0' || port > 65535) {
-        error = Format("bad port in board address '%s'", uri.c_str());
+    if (target.unixSocket && target.path.size() >= sizeof(sockaddr_un::sun_path)) {
+        error = Format("bad unix socket path in '%s'", uri.c_str());
         return false;
     }
     return true;
@@ -89,7 +67,7 @@ bool ConnectWithin(int fd, const sockaddr* address, socklen_t length, int timeou
     return connected;
 }
 
-addrinfo* Resolve(const Target& target, bool passive, std::string& error)
+addrinfo* Resolve(const BoardSocketAddress& target, bool passive, std::string& error)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -110,9 +88,9 @@ bool IsBoardSocketUri(const std::string& uri)
     return uri.rfind("tcp:", 0) == 0 || uri.rfind("unix:", 0) == 0;
 }
 
-int ConnectBoardSocket(const std::string& uri, std::string& error)
+BoardSocketHandle ConnectBoardSocket(const std::string& uri, std::string& error)
 {
-    Target target;
+    BoardSocketAddress target;
     if (!ParseUri(uri, target, error))
         return -1;
     if (target.unixSocket) {
@@ -150,7 +128,7 @@ int ConnectBoardSocket(const std::string& uri, std::string& error)
 
 int ListenBoardSocket(const std::string& uri, std::string& bound, std::string& error)
 {
-    Target target;
+    BoardSocketAddress target;
     if (!ParseUri(uri, target, error))
         return -1;
     if (target.unixSocket) {
@@ -198,6 +176,52 @@ int ListenBoardSocket(const std::string& uri, std::string& bound, std::string& e
                                                               : reinterpret_cast<sockaddr_in&>(address).sin_port);
     bound = Format("tcp:%s:%u", target.host.find(':') != std::string::npos ? ("[" + target.host + "]").c_str() : target.host.c_str(), port);
     return fd;
+}
+
+void SetBoardSocketTimeout(int fd, int timeoutMs)
+{
+    timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+}
+
+SocketTransfer SendToBoardSocket(int fd, const uint8_t* bytes, size_t size, std::string& detail)
+{
+    while (size > 0) {
+        const ssize_t n = send(fd, bytes, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (errno == EPIPE || errno == ECONNRESET)
+                return SocketTransfer::Closed;
+            detail = std::strerror(errno);
+            return SocketTransfer::Failed;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return SocketTransfer::Done;
+}
+
+SocketTransfer ReceiveFromBoardSocket(int fd, uint8_t& byte, std::string& detail)
+{
+    for (;;) {
+        const ssize_t n = recv(fd, &byte, 1, 0);
+        if (n == 1)
+            return SocketTransfer::Done;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || errno == ECONNRESET)
+            return SocketTransfer::Closed;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return SocketTransfer::TimedOut;
+        detail = std::strerror(errno);
+        return SocketTransfer::Failed;
+    }
+}
+
+void CloseBoardSocket(int fd)
+{
+    close(fd);
 }
 
 } // namespace orvex
