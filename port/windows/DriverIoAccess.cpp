@@ -43,16 +43,17 @@ bool DriverIoAccess::OpenIoAccess(ParallelPortList& ports, bool& portAccessReady
             LocateDriverFile();
             if (!InstallDriverService(DriverFilePath))
                 return Refuse("cannot install the WINIO driver service (installing drivers needs administrator rights)",
-                              false);
+                              Undo::Nothing);
             installedHere = true;
             if (!StartDriverService())
-                return Refuse("cannot start the WINIO driver service from " + DriverFilePath, true);
+                return Refuse("cannot start the WINIO driver service from " + DriverFilePath, Undo::DeleteService);
             DriverHandle = OpenDriverDevice();
             if (DriverHandle == InvalidDevice)
-                return Refuse("cannot open the WINIO device after starting its service", true);
+                return Refuse("cannot open the WINIO device after starting its service", Undo::RemoveService);
         }
         if (!platform_.devices.Request(DriverHandle, EnablePortAccess))
-            return Refuse("the WINIO driver refused to grant port access", installedHere);
+            return Refuse("the WINIO driver refused to grant port access",
+                          installedHere ? Undo::RemoveService : Undo::Nothing);
     }
     granted_ = true;
     portAccessReady = true;
@@ -74,16 +75,19 @@ void DriverIoAccess::CloseIoAccess(bool& portAccessReady)
     portAccessReady = false;
 }
 
-bool DriverIoAccess::Refuse(const std::string& reason, bool removeService)
+bool DriverIoAccess::Refuse(const std::string& reason, Undo undo)
 {
     refusal_ = reason;
     if (DriverHandle != InvalidDevice) {
         platform_.devices.Close(DriverHandle);
         DriverHandle = InvalidDevice;
     }
-    // A failed start leaves no service of its own behind, registered yet unusable.
-    if (removeService)
+    // A failed start leaves no service of its own behind, registered yet unusable. One that
+    // never ran gets no stop control: some service managers then keep it registered.
+    if (undo == Undo::RemoveService)
         RemoveDriverService();
+    else if (undo == Undo::DeleteService)
+        DeleteDriverService();
     return false;
 }
 
@@ -140,6 +144,11 @@ bool DriverIoAccess::InstallDriverService(const std::string& driverFilePath)
 bool DriverIoAccess::RemoveDriverService()
 {
     StopDriverService();
+    return DeleteDriverService();
+}
+
+bool DriverIoAccess::DeleteDriverService()
+{
     const ServiceHandle service = OpenDriverService();
     if (!service)
         return false;

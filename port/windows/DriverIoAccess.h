@@ -51,8 +51,11 @@ private:
     DeviceHandle OpenDriverDevice();
     // The driver's service, opened through a manager handle that is closed at once; 0 on failure.
     ServiceHandle OpenDriverService();
-    // Gives up the start: closes the device and, when this run installed it, removes the service.
-    bool Refuse(const std::string& reason, bool removeService);
+    // What a refused start takes back of the service this run installed.
+    enum class Undo { Nothing, DeleteService, RemoveService };
+    // Gives up the start: closes the device and undoes the service as told.
+    bool Refuse(const std::string& reason, Undo undo);
+    bool DeleteDriverService();
 
     DriverPlatform platform_;
     std::string refusal_;

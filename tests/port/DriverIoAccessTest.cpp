@@ -238,21 +238,23 @@ TEST_F(DriverIoAccessTest, EachFailureEndsTheStartAtItsStage)
         Log lastCalls;
         bool serviceLeft = false;
     };
-    // What this run installed, it stops and deletes again; the device it opened, it closes.
-    const Log removed = {"DeleteService", "CloseServiceHandle service"};
+    // What this run installed, it deletes again (stopped first only if it ran); the device it
+    // opened, it closes.
+    const Log deletedUnstarted = Concat({{"StartService", "CloseServiceHandle service"}, OpenService,
+                                         {"DeleteService", "CloseServiceHandle service"}});
     const Case cases[] = {
         {"no right to open the service manager", [](FakeWindows& w) { w.managerOk = false; }, "administrator",
          {"OpenSCManager F003F"}},
         {"service creation refused", [](FakeWindows& w) { w.createOk = false; }, "administrator",
          {"CloseServiceHandle manager"}},
         {"winio.sys missing: created, but does not start", [](FakeWindows& w) { w.driverFileExists = false; },
-         "C:\\Orvex\\winio.sys", removed},
+         "C:\\Orvex\\winio.sys", deletedUnstarted},
         {"program path unknown: an empty driver path does not start",
          [](FakeWindows& w) {
              w.pathOk = false;
              w.driverFileExists = false;
          },
-         "cannot start", removed},
+         "cannot start", deletedUnstarted},
         {"enable request refused", [](FakeWindows& w) { w.enableOk = false; }, "refused",
          Concat({{"DeviceIoControl 80102048", "CloseHandle"}, RemoveCalls(true)})},
         {"enable request refused on a device that was already there",
