@@ -1,6 +1,8 @@
 #include "boards/OpenBoard.h"
 
+#include "port/DeadlineBackend.h"
 #include "port/HardwareBackend.h"
+#include "port/trace/TraceBackend.h"
 #include "sim/Board.h"
 #include "sim/BoardConfig.h"
 
@@ -56,9 +58,8 @@ bool WellFormedSocketUri(const std::string& uri)
 }
 #endif
 
-} // namespace
-
-std::optional<OpenedBoard> OpenBoard(const std::string& uri, int lptNumber, std::string& error)
+std::optional<OpenedBoard> OpenBackend(const std::string& uri, int lptNumber, [[maybe_unused]] RunDeadline* deadline,
+                                       std::string& error)
 {
     if (uri == "sim")
         return OpenSim("", error);
@@ -74,7 +75,7 @@ std::optional<OpenedBoard> OpenBoard(const std::string& uri, int lptNumber, std:
             error = "malformed board socket address '" + uri + "' (use tcp:HOST:PORT or unix:PATH)";
             return std::nullopt;
         }
-        return WithSystemClock(std::make_unique<SocketBackend>(uri));
+        return WithSystemClock(std::make_unique<SocketBackend>(uri, deadline));
 #endif
     }
 
@@ -93,6 +94,26 @@ std::optional<OpenedBoard> OpenBoard(const std::string& uri, int lptNumber, std:
 
     error = "unknown board '" + uri + "' (use hw, ppdev, direct, sim[:OPTIONS], tcp:HOST:PORT or unix:PATH)";
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<OpenedBoard> OpenBoard(const std::string& uri, int lptNumber, std::string& error, const BoardOptions& options)
+{
+    std::optional<OpenedBoard> opened = OpenBackend(uri, lptNumber, options.deadline, error);
+    if (!opened)
+        return std::nullopt;
+    // The trace sits next to the board, so that it shows what the board saw.
+    if (!options.tracePath.empty()) {
+        auto trace = std::make_unique<TraceBackend>(std::move(opened->backend), *opened->clock);
+        if (!trace->Open(options.tracePath, error))
+            return std::nullopt;
+        opened->backend = std::move(trace);
+    }
+    // The board socket watches the deadline on every access itself.
+    if (options.deadline && !StartsWith(uri, "tcp:") && !StartsWith(uri, "unix:"))
+        opened->backend = std::make_unique<DeadlineBackend>(std::move(opened->backend), *options.deadline);
+    return opened;
 }
 
 } // namespace orvex

@@ -7,6 +7,7 @@
 
 #include "base/Clock.h"
 #include "port/PortBackend.h"
+#include "port/RunDeadline.h"
 
 namespace orvex {
 
@@ -17,8 +18,16 @@ struct OpenedBoard {
     std::string note;                  // which access method is in use, when there is a choice
 };
 
+// What a front end may ask of the board beyond its URI.
+struct BoardOptions {
+    std::string tracePath;          // record every register access there (--trace); empty: no trace
+    RunDeadline* deadline = nullptr; // past it the board counts as lost (--timeout); must outlive the board
+};
+
 // uri: hw, ppdev, direct, sim, sim:OPTIONS, tcp:HOST:PORT or unix:PATH. lptNumber picks the
-// device for the hardware kinds. nullopt and a one-line error for an unknown or malformed URI.
-std::optional<OpenedBoard> OpenBoard(const std::string& uri, int lptNumber, std::string& error);
+// device for the hardware kinds. nullopt and a one-line error for an unknown or malformed URI,
+// or a trace file that cannot be written.
+std::optional<OpenedBoard> OpenBoard(const std::string& uri, int lptNumber, std::string& error,
+                                     const BoardOptions& options = {});
 
 } // namespace orvex

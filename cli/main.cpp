@@ -50,6 +50,8 @@ int main(int argc, char** argv)
     int lptNumber = 1;
     std::string modeName = "epp";
     bool yes = false;
+    unsigned timeoutSeconds = 600;
+    std::string tracePath;
     app.add_option("--board", boardUri,
                    "hw (ppdev where it opens, else direct I/O), ppdev, direct, sim[:OPTIONS], "
                    "tcp:HOST:PORT or unix:PATH")
@@ -59,6 +61,10 @@ int main(int argc, char** argv)
         ->check(CLI::IsMember({"bidir", "epp"}))
         ->capture_default_str();
     app.add_flag("--yes", yes, "answer every question box with OK (otherwise Cancel)");
+    app.add_option("--timeout", timeoutSeconds, "a bound on the whole run, in seconds; past it the board counts as lost")
+        ->check(CLI::Range(1u, 31536000u))
+        ->capture_default_str();
+    app.add_option("--trace", tracePath, "record every register access as a Value Change Dump (FILE.vcd)");
     app.require_subcommand(1, 1);
 
     CommandList commands;
@@ -96,7 +102,9 @@ int main(int argc, char** argv)
         return chosen->run(nullptr); // file tools: no board to open, miss or be refused
 
     std::string error;
-    std::optional<OpenedBoard> board = OpenBoard(boardUri, lptNumber, error);
+    SystemClock wallClock;
+    RunDeadline deadline(wallClock, timeoutSeconds);
+    std::optional<OpenedBoard> board = OpenBoard(boardUri, lptNumber, error, {tracePath, &deadline});
     if (!board) {
         std::cerr << "orvex: " << error << '\n';
         return ExitUsage;

@@ -22,7 +22,7 @@ constexpr int ConnectTimeoutMs = 5000;
 
 struct Target {
     bool unixSocket = false;
-    std::string host; // tcp: empty = any address (listen) or this machine (connect)
+    std::string host; // tcp
     std::string port; // tcp
     std::string path; // unix
 };
@@ -46,6 +46,11 @@ bool ParseUri(const std::string& uri, Target& target, std::string& error)
     target.host = uri.substr(4, colon - 4);
     if (target.host.size() >= 2 && target.host.front() == '[' && target.host.back() == ']')
         target.host = target.host.substr(1, target.host.size() - 2);
+    // An empty host would mean every address when listening: that has to be said, not implied.
+    if (target.host.empty()) {
+        error = Format("bad board address '%s' (tcp:HOST:PORT or unix:PATH)", uri.c_str());
+        return false;
+    }
     target.port = uri.substr(colon + 1);
     char* end = nullptr;
     const unsigned long port = std::strtoul(target.port.c_str(), &end, 10);
@@ -96,14 +101,47 @@ addrinfo* Resolve(const Target& target, bool passive, std::string& error)
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = passive ? AI_PASSIVE : 0;
     addrinfo* list = nullptr;
-    const int rc = getaddrinfo(target.host.empty() ? nullptr : target.host.c_str(), target.port.c_str(), &hints, &list);
+    const int rc = getaddrinfo(target.host.c_str(), target.port.c_str(), &hints, &list);
     if (rc != 0) {
         error = Format("cannot resolve '%s': %s", target.host.c_str(), gai_strerror(rc));
         return nullptr;
     }
     return list;
 }
+bool IsLoopbackAddress(const sockaddr* address)
+{
+    if (address->sa_family == AF_INET)
+        return (ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr) >> 24) == 127;
+    if (address->sa_family == AF_INET6) {
+        const in6_addr& a = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+        return IN6_IS_ADDR_LOOPBACK(&a) || (IN6_IS_ADDR_V4MAPPED(&a) && a.s6_addr[12] == 127);
+    }
+    return false;
+}
 } // namespace
+
+bool CheckBoardSocketUri(const std::string& uri, std::string& error)
+{
+    Target target;
+    return ParseUri(uri, target, error);
+}
+
+bool IsLocalBoardSocket(const std::string& uri, bool& local, std::string& error)
+{
+    Target target;
+    if (!ParseUri(uri, target, error))
+        return false;
+    local = true;
+    if (target.unixSocket)
+        return true;
+    addrinfo* list = Resolve(target, true, error);
+    if (!list)
+        return false;
+    for (addrinfo* a = list; a; a = a->ai_next)
+        local = local && IsLoopbackAddress(a->ai_addr);
+    freeaddrinfo(list);
+    return true;
+}
 
 bool IsBoardSocketUri(const std::string& uri)
 {

@@ -15,6 +15,13 @@ enum BoardSocketMessage : uint8_t {
 // True for the addresses a board socket takes (tcp:... or unix:...).
 bool IsBoardSocketUri(const std::string& uri);
 
+// Whether uri is a well-formed board address; false with a one-line reason.
+bool CheckBoardSocketUri(const std::string& uri, std::string& error);
+
+// Whether uri can be reached from this machine only: a unix socket, or a host whose every
+// address is a loopback one. False with a reason when it is malformed or cannot be resolved.
+bool IsLocalBoardSocket(const std::string& uri, bool& local, std::string& error);
+
 // A connected stream socket, or -1 with a one-line reason in error.
 int ConnectBoardSocket(const std::string& uri, std::string& error);
 

@@ -44,7 +44,7 @@ public:
     explicit ServedBoard(const std::string& uri, const BoardConfig& config = {}) : server_(config, clock_)
     {
         std::string error;
-        listening_ = server_.Listen(uri, error);
+        listening_ = server_.Listen(uri, false, error);
         EXPECT_TRUE(listening_) << error;
         if (listening_)
             thread_ = std::thread([this] { server_.Serve(); });
@@ -222,7 +222,7 @@ TEST(BoardSocket, ListeningWhereSomeoneElseListensFailsButAStaleSocketFileIsRepl
         ServedBoard served(uri);
         BoardServer second(BoardConfig{}, clock);
         std::string error;
-        EXPECT_FALSE(second.Listen(served.address(), error));
+        EXPECT_FALSE(second.Listen(served.address(), false, error));
         EXPECT_EQ(error, "cannot listen on " + served.address() + ": Address already in use");
     }
 

@@ -1,0 +1,48 @@
+// A Value Change Dump file written as it goes: the signals are declared once, then only their
+// changes follow, each under the time it happened (in nanoseconds). Output is buffered; a
+// failed write is remembered and ends the recording, never the run.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace orvex {
+
+class VcdWriter {
+public:
+    VcdWriter() = default;
+    ~VcdWriter();
+    VcdWriter(const VcdWriter&) = delete;
+    VcdWriter& operator=(const VcdWriter&) = delete;
+
+    // Creates or truncates path; false with a one-line reason.
+    bool Open(const std::string& path, std::string& error);
+    // id: one printable character naming the signal in the file; width 1 is a line, more a bus.
+    void Declare(char id, const char* name, int width);
+    // Ends the header; every declared signal starts out unknown (x) at time 0.
+    void EndDefinitions();
+    void Change(uint64_t timeNs, char id, unsigned value, int width);
+    // Writes out what is buffered; the file stays open.
+    void Flush();
+    // Empty while every write succeeded.
+    const std::string& failure() const { return failure_; }
+
+private:
+    void Put(const char* text, size_t size);
+    void Put(const std::string& text) { Put(text.data(), text.size()); }
+    void PutChar(char c);
+    void PutNumber(uint64_t n);
+
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    std::vector<char> buffer_;
+    size_t used_ = 0;
+    std::vector<std::pair<char, int>> declared_; // id and width, for the initial x values
+    uint64_t lastTime_ = 0;
+    bool timeWritten_ = false;
+    std::string failure_;
+};
+
+} // namespace orvex
