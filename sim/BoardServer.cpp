@@ -11,6 +11,7 @@
 
 #include "base/Format.h"
 #include "port/socket/BoardSocket.h"
+#include "sim/BoardMessages.h"
 #include "port/trace/TraceBackend.h"
 #include "sim/Board.h"
 
@@ -18,18 +19,6 @@ namespace orvex::sim {
 
 namespace {
 using SteadyClock = std::chrono::steady_clock;
-
-size_t MessageSize(uint8_t kind)
-{
-    switch (kind) {
-    case BoardSocketRead:
-        return 3;
-    case BoardSocketWrite:
-        return 4;
-    default:
-        return 0;
-    }
-}
 } // namespace
 
 std::string TracePathFor(const std::string& path, unsigned n)
@@ -103,7 +92,7 @@ void BoardServer::Serve()
         const unsigned number = ++connections_;
         if (clients_.size() >= static_cast<size_t>(limits_.maxClients)) {
             close(fd);
-            Tell(Format("connection %u refused: board busy (%d clients served already)", number, limits_.maxClients));
+            Tell(Format("connection %u refused: board busy (--max-clients %d reached)", number, limits_.maxClients));
             continue;
         }
         Client& client = clients_.emplace_back();
@@ -211,28 +200,17 @@ bool BoardServer::Exchange(PortIo& board, int fd, unsigned number)
             return true;
         lastTraffic = SteadyClock::now();
         const size_t end = held + static_cast<size_t>(n);
-        size_t at = 0;
         answers.clear();
-        while (at < end) {
-            const size_t size = MessageSize(buffer[at]);
-            if (size == 0) {
-                Tell(Format("connection %u: unknown message 0x%02X: connection dropped", number, buffer[at]));
-                return false;
-            }
-            if (end - at < size)
-                break;
-            const uint16_t address = static_cast<uint16_t>(buffer[at + 1] | buffer[at + 2] << 8);
-            if (buffer[at] == BoardSocketWrite)
-                board.Write(address, buffer[at + 3]);
-            else
-                answers.push_back(board.Read(address));
-            at += size;
+        const TakenMessages taken = TakeMessages(board, buffer, end, answers);
+        if (taken.unknown) {
+            Tell(Format("connection %u: unknown message 0x%02X: connection dropped", number, taken.unknownKind));
+            return false;
         }
         if (!answers.empty() && !SendAnswers(fd, answers.data(), answers.size(), number))
             return false;
         lastTraffic = SteadyClock::now();
-        held = end - at;
-        std::memmove(buffer, buffer + at, held);
+        held = end - taken.used;
+        std::memmove(buffer, buffer + taken.used, held);
     }
 }
 
