@@ -37,13 +37,26 @@ TraceBackend::~TraceBackend()
 
 bool TraceBackend::Open(const std::string& path, std::string& error)
 {
-    if (!vcd_.Open(path, error))
+    frequency_ = clock_.TickFrequency();
+    // The largest power of ten nanoseconds that still splits a tick in two: on the virtual
+    // board's microsecond ticks 100 ns, on a nanosecond counter 1 ns. Short times keep the
+    // file small.
+    const uint64_t tickNs = frequency_ == 0 ? 1 : 1000000000 / frequency_;
+    unitNs_ = 1;
+    while (unitNs_ * 10 <= tickNs / 2 && unitNs_ < 100000000)
+        unitNs_ *= 10;
+    static const char* const Scales[] = {"1ns", "10ns", "100ns", "1us", "10us", "100us", "1ms", "10ms", "100ms"};
+    int scale = 0;
+    for (uint64_t u = unitNs_; u > 1; u /= 10)
+        ++scale;
+    if (!vcd_.Open(path, Scales[scale], error))
         return false;
     for (const SignalName& s : Signals)
         vcd_.Declare(s.id, s.name, s.width);
     vcd_.EndDefinitions();
+    const uint64_t perSecond = 1000000000 / unitNs_;
+    unitsPerTick_ = frequency_ != 0 && perSecond % frequency_ == 0 ? perSecond / frequency_ : 0;
     startTicks_ = clock_.Ticks();
-    frequency_ = clock_.TickFrequency();
     open_ = true;
     return true;
 }
@@ -150,7 +163,7 @@ void TraceBackend::Set(Signal signal, unsigned value)
     if (current_[signal] == static_cast<int>(value))
         return;
     current_[signal] = static_cast<int>(value);
-    vcd_.Change(NowNs(), Signals[signal].id, value, Signals[signal].width);
+    vcd_.Change(Now(), Signals[signal].id, value, Signals[signal].width);
 }
 
 void TraceBackend::SetControlLines(uint8_t control)
@@ -170,23 +183,23 @@ void TraceBackend::EppCycle(uint8_t value, bool write)
         Set(NStrobe, 0);
     Set(NAutoFd, 0);
     pulse_ = true;
-    pulseNs_ = NowNs();
+    pulseTime_ = Now();
 }
 
-uint64_t TraceBackend::NowNs()
+uint64_t TraceBackend::Now()
 {
     if (!accessTimed_) {
         const uint64_t ticks = clock_.Ticks() - startTicks_;
-        constexpr uint64_t Giga = 1000000000;
-        if (frequency_ == 0)
-            accessNs_ = 0;
-        else if (Giga % frequency_ == 0)
-            accessNs_ = ticks * (Giga / frequency_);
+        const uint64_t perSecond = 1000000000 / unitNs_;
+        if (unitsPerTick_ != 0)
+            accessTime_ = ticks * unitsPerTick_;
+        else if (frequency_ == 0)
+            accessTime_ = 0;
         else
-            accessNs_ = ticks / frequency_ * Giga + ticks % frequency_ * Giga / frequency_;
+            accessTime_ = ticks / frequency_ * perSecond + ticks % frequency_ * perSecond / frequency_;
         accessTimed_ = true;
     }
-    return accessNs_;
+    return accessTime_;
 }
 
 // The strobes of the last EPP cycle go back to what the control register says, halfway
@@ -196,14 +209,14 @@ void TraceBackend::EndPulse()
     if (!pulse_)
         return;
     pulse_ = false;
-    const uint64_t now = NowNs();
+    const uint64_t now = Now();
     const uint8_t control = control_ < 0 ? 0x04 : static_cast<uint8_t>(control_);
-    const uint64_t releaseNs = now > pulseNs_ + 1 ? pulseNs_ + (now - pulseNs_) / 2 : pulseNs_ + 1;
-    const uint64_t saved = accessNs_;
-    accessNs_ = releaseNs;
+    const uint64_t release = now > pulseTime_ + 1 ? pulseTime_ + (now - pulseTime_) / 2 : pulseTime_ + 1;
+    const uint64_t saved = accessTime_;
+    accessTime_ = release;
     Set(NStrobe, ~control & 1);
     Set(NAutoFd, ~control >> 1 & 1);
-    accessNs_ = saved;
+    accessTime_ = saved;
 }
 
 } // namespace orvex

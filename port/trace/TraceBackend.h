@@ -52,7 +52,7 @@ private:
     void Set(Signal signal, unsigned value);
     void SetControlLines(uint8_t control);
     void EppCycle(uint8_t value, bool write);
-    uint64_t NowNs();
+    uint64_t Now();
     void EndPulse();
 
     std::unique_ptr<PortBackend> owned_;
@@ -62,15 +62,17 @@ private:
     bool open_ = false;
     uint64_t startTicks_ = 0;
     uint64_t frequency_ = 0;
+    uint64_t unitNs_ = 1;        // the timescale: fine enough for half a tick, no finer
+    uint64_t unitsPerTick_ = 0;  // when a tick is a whole number of units; else 0
     std::array<uint16_t, 9> bases_{};
     uint16_t lastBase_ = 0;
     std::array<int, SignalCount> current_{}; // -1 = not yet seen
     int status_ = -1;   // the last status byte read, and control byte seen: most accesses
     int control_ = -1;  // repeat them, and then nothing needs decoding
-    uint64_t accessNs_ = 0;      // the time of the access being recorded, once read
+    uint64_t accessTime_ = 0;    // the time of the access being recorded, once read
     bool accessTimed_ = false;
-    bool pulse_ = false;         // an EPP cycle's strobes are down since pulseNs_
-    uint64_t pulseNs_ = 0;
+    bool pulse_ = false;         // an EPP cycle's strobes are down since pulseTime_
+    uint64_t pulseTime_ = 0;
 };
 
 } // namespace orvex

@@ -10,6 +10,7 @@ namespace orvex {
 
 namespace {
 constexpr size_t BufferSize = 1 << 16;
+constexpr size_t LongestChange = 64;
 }
 
 VcdWriter::~VcdWriter()
@@ -19,7 +20,7 @@ VcdWriter::~VcdWriter()
         std::fclose(file_);
 }
 
-bool VcdWriter::Open(const std::string& path, std::string& error)
+bool VcdWriter::Open(const std::string& path, const char* timescale, std::string& error)
 {
     file_ = std::fopen(path.c_str(), "wb");
     if (!file_) {
@@ -28,7 +29,7 @@ bool VcdWriter::Open(const std::string& path, std::string& error)
     }
     path_ = path;
     buffer_.resize(BufferSize);
-    Put(Format("$version orvex %s $end\n$timescale 1ns $end\n$scope module port $end\n", ProgramVersion));
+    Put(Format("$version orvex %s $end\n$timescale %s $end\n$scope module port $end\n", ProgramVersion, timescale));
     return true;
 }
 
@@ -61,31 +62,65 @@ void VcdWriter::EndDefinitions()
     timeWritten_ = true;
 }
 
-void VcdWriter::Change(uint64_t timeNs, char id, unsigned value, int width)
+void VcdWriter::Change(uint64_t time, char id, unsigned value, int width)
 {
-    if (!file_)
+    if (!Reserve())
         return;
-    if (!timeWritten_ || timeNs > lastTime_) {
-        lastTime_ = timeNs;
-        timeWritten_ = true;
-        PutChar('#');
-        PutNumber(timeNs);
-        PutChar('\n');
+    char* out = buffer_.data() + used_;
+    if (!timeWritten_ || time > lastTime_) {
+        AdvanceTime(time);
+        *out++ = '#';
+        for (int i = 0; i < timeLength_; ++i)
+            *out++ = timeDigits_[i];
+        *out++ = '\n';
     }
     if (width == 1) {
-        PutChar(value ? '1' : '0');
+        *out++ = value ? '1' : '0';
     } else {
         // The bus's bits from the highest set one down, as the format allows.
-        PutChar('b');
+        *out++ = 'b';
         int top = width - 1;
         while (top > 0 && !(value >> top & 1))
             --top;
         for (int bit = top; bit >= 0; --bit)
-            PutChar((value >> bit & 1) ? '1' : '0');
-        PutChar(' ');
+            *out++ = (value >> bit & 1) ? '1' : '0';
+        *out++ = ' ';
     }
-    PutChar(id);
-    PutChar('\n');
+    *out++ = id;
+    *out++ = '\n';
+    used_ = static_cast<size_t>(out - buffer_.data());
+}
+
+void VcdWriter::AdvanceTime(uint64_t time)
+{
+    uint64_t carry = time - lastTime_;
+    lastTime_ = time;
+    timeWritten_ = true;
+    for (int i = timeLength_ - 1; carry != 0 && i >= 0; --i) {
+        carry += static_cast<uint64_t>(timeDigits_[i] - '0');
+        timeDigits_[i] = static_cast<char>('0' + carry % 10);
+        carry /= 10;
+    }
+    // A carry out of the top digit: the number grows by as many digits as it needs.
+    if (carry != 0) {
+        char top[20];
+        int count = 0;
+        while (carry != 0) {
+            top[count++] = static_cast<char>('0' + carry % 10);
+            carry /= 10;
+        }
+        std::memmove(timeDigits_ + count, timeDigits_, static_cast<size_t>(timeLength_));
+        for (int i = 0; i < count; ++i)
+            timeDigits_[i] = top[count - 1 - i];
+        timeLength_ += count;
+    }
+}
+
+bool VcdWriter::Reserve()
+{
+    if (used_ + LongestChange > buffer_.size())
+        Flush();
+    return file_ != nullptr;
 }
 
 void VcdWriter::Flush()

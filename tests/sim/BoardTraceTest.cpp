@@ -37,8 +37,8 @@ public:
     ~TracedBoard() { std::remove(path_.c_str()); }
 
     System& sys() { return sys_; }
-    // Trace time now, in ns: the board's clock runs in microseconds from 0.
-    uint64_t Now() { return board_.clock().Ticks() * 1000; }
+    // Trace time now, in the trace's 100 ns: the board's clock runs in microseconds from 0.
+    uint64_t Now() { return board_.clock().Ticks() * 10; }
     // Ends the trace and reads back the changes after since, of the signals named.
     std::vector<VcdChange> ChangesAfter(uint64_t since, const std::set<std::string>& signals)
     {
@@ -116,7 +116,7 @@ TEST(BoardTrace, EppCycleShowsTheByteAndTheStrobesOfTheChip)
     };
     EXPECT_EQ(StepsOf(changes), expected);
     ASSERT_EQ(changes.size(), 10u);
-    EXPECT_EQ(changes[4].time - changes[0].time, 500u) << "the strobes end halfway to the next access, 1 us on";
+    EXPECT_EQ(changes[4].time - changes[0].time, 5u) << "the strobes end halfway to the next access, 1 us on";
 }
 
 TEST(BoardTrace, OnlyChangesAreWrittenUnderTheNamesOfThePins)
@@ -126,7 +126,7 @@ TEST(BoardTrace, OnlyChangesAreWrittenUnderTheNamesOfThePins)
         EXPECT_EQ(OpenPortConnection(traced.sys(), 0, mode), 0);
     const test::Vcd vcd = traced.Whole();
     ASSERT_TRUE(vcd.wellFormed);
-    EXPECT_EQ(vcd.timescale, "1ns");
+    EXPECT_EQ(vcd.timescale, "100ns") << "half the board's microsecond";
     EXPECT_EQ(vcd.signals, (std::vector<std::string>{"nStrobe", "nAutoFd", "nInit", "nSelectIn", "Dir", "nAck",
                                                      "Busy", "PE", "Select", "nError", "Timeout", "D", "EppData",
                                                      "EcrMode"}));
