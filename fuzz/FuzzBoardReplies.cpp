@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -62,14 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int board = accept(listener.fd, nullptr, nullptr);
     if (board < 0)
         __builtin_trap();
-    // The whole answer stream is waiting before the host asks; the host's messages stay unread.
+    // The whole answer stream is waiting before the host asks; the host's messages are taken
+    // and dropped, so that its writes never wait for room.
     if (size > 0 && send(board, data, size, MSG_NOSIGNAL) != static_cast<ssize_t>(size))
         __builtin_trap();
     shutdown(board, SHUT_WR);
+    std::thread drain([board] {
+        uint8_t sink[4096];
+        while (recv(board, sink, sizeof sink, 0) > 0) {
+        }
+    });
     orvex::OpenPortConnection(sys, 0, size % 2 == 0 ? orvex::LinkModeBiDir : orvex::LinkModeEpp);
     uint8_t serial[16];
     orvex::ReadSerialNumber(sys.link, serial);
     orvex::ClosePortConnection(sys);
+    drain.join();
     close(board);
     return 0;
 }
