@@ -1,8 +1,10 @@
 #include "boards/OpenBoard.h"
 
+#include "port/DeadlineBackend.h"
 #include "port/HardwareBackend.h"
 #include "port/socket/BoardSocket.h"
 #include "port/socket/SocketBackend.h"
+#include "port/trace/TraceBackend.h"
 #include "sim/Board.h"
 #include "sim/BoardConfig.h"
 
@@ -67,9 +69,8 @@ bool WellFormedSocketUri(const std::string& uri)
     return n >= 1 && n <= 65535;
 }
 
-} // namespace
-
-std::optional<OpenedBoard> OpenBoard(const std::string& uri, int lptNumber, std::string& error)
+std::optional<OpenedBoard> OpenBackend(const std::string& uri, int lptNumber, RunDeadline* deadline,
+                                       std::string& error)
 {
     if (uri == "sim")
         return OpenSim("", error);
@@ -81,7 +82,7 @@ std::optional<OpenedBoard> OpenBoard(const std::string& uri, int lptNumber, std:
             error = "malformed board socket address '" + uri + "' (use " + SocketUriList + ")";
             return std::nullopt;
         }
-        return WithSystemClock(std::make_unique<SocketBackend>(uri));
+        return WithSystemClock(std::make_unique<SocketBackend>(uri, deadline));
     }
 
     HardwareKind kind;
@@ -100,6 +101,26 @@ std::optional<OpenedBoard> OpenBoard(const std::string& uri, int lptNumber, std:
 
     error = "unknown board '" + uri + "' (use " + BoardUriList + ")";
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<OpenedBoard> OpenBoard(const std::string& uri, int lptNumber, std::string& error, const BoardOptions& options)
+{
+    std::optional<OpenedBoard> opened = OpenBackend(uri, lptNumber, options.deadline, error);
+    if (!opened)
+        return std::nullopt;
+    // The trace sits next to the board, so that it shows what the board saw.
+    if (!options.tracePath.empty()) {
+        auto trace = std::make_unique<TraceBackend>(std::move(opened->backend), *opened->clock);
+        if (!trace->Open(options.tracePath, error))
+            return std::nullopt;
+        opened->backend = std::move(trace);
+    }
+    // The board socket watches the deadline on every access itself.
+    if (options.deadline && !StartsWith(uri, "tcp:") && !StartsWith(uri, "unix:"))
+        opened->backend = std::make_unique<DeadlineBackend>(std::move(opened->backend), *options.deadline);
+    return opened;
 }
 
 } // namespace orvex

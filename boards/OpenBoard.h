@@ -7,6 +7,7 @@
 
 #include "base/Clock.h"
 #include "port/PortBackend.h"
+#include "port/RunDeadline.h"
 
 namespace orvex {
 
@@ -21,8 +22,16 @@ struct OpenedBoard {
 // tcp:HOST:PORT and unix:PATH on Linux; hw, sim[:OPTIONS] and tcp:HOST:PORT on Windows.
 extern const char* const BoardUriHelp;
 
+// What a front end may ask of the board beyond its URI.
+struct BoardOptions {
+    std::string tracePath;          // record every register access there (--trace); empty: no trace
+    RunDeadline* deadline = nullptr; // past it the board counts as lost (--timeout); must outlive the board
+};
+
 // uri: one of BoardUriHelp's. lptNumber picks the device for the hardware kinds. nullopt and a
-// one-line error for an unknown or malformed URI, or one that this build does not take.
-std::optional<OpenedBoard> OpenBoard(const std::string& uri, int lptNumber, std::string& error);
+// one-line error for an unknown or malformed URI, one that this build does not take, or a
+// trace file that cannot be written.
+std::optional<OpenedBoard> OpenBoard(const std::string& uri, int lptNumber, std::string& error,
+                                     const BoardOptions& options = {});
 
 } // namespace orvex

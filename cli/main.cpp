@@ -51,12 +51,18 @@ int main(int argc, char** argv)
     int lptNumber = 1;
     std::string modeName = "epp";
     bool yes = false;
+    unsigned timeoutSeconds = 600;
+    std::string tracePath;
     app.add_option("--board", boardUri, BoardUriHelp)->capture_default_str();
     app.add_option("--port", lptNumber, "LPT number")->check(CLI::Range(1, 8))->capture_default_str();
     app.add_option("--mode", modeName, "transfer mode")
         ->check(CLI::IsMember({"bidir", "epp"}))
         ->capture_default_str();
     app.add_flag("--yes", yes, "answer every question box with OK (otherwise Cancel)");
+    app.add_option("--timeout", timeoutSeconds, "a bound on the whole run, in seconds; past it the board counts as lost")
+        ->check(CLI::Range(1u, 31536000u))
+        ->capture_default_str();
+    app.add_option("--trace", tracePath, "record every register access as a Value Change Dump (FILE.vcd)");
     app.require_subcommand(1, 1);
 
     CommandList commands;
@@ -94,7 +100,9 @@ int main(int argc, char** argv)
         return chosen->run(nullptr); // file tools: no board to open, miss or be refused
 
     std::string error;
-    std::optional<OpenedBoard> board = OpenBoard(boardUri, lptNumber, error);
+    SystemClock wallClock;
+    RunDeadline deadline(wallClock, timeoutSeconds);
+    std::optional<OpenedBoard> board = OpenBoard(boardUri, lptNumber, error, {tracePath, &deadline});
     if (!board) {
         std::cerr << "orvex: " << error << '\n';
         return ExitUsage;

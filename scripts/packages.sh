@@ -6,3 +6,5 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev g++-mingw-w64-i686)
 # which wine starts nothing and says nothing.
 WINE_PACKAGES=(wine wine32:i386)
 DISPLAY_PACKAGES=(xvfb xauth)
+# scripts/trace-screenshot: the waveform viewer and a screen grab under a virtual X server.
+TRACE_VIEW_PACKAGES=(gtkwave xvfb xauth imagemagick)

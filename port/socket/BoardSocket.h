@@ -30,6 +30,13 @@ bool IsBoardSocketUri(const std::string& uri);
 BoardSocketHandle ConnectBoardSocket(const std::string& uri, std::string& error);
 
 #ifndef _WIN32
+// Whether uri is a well-formed board address; false with a one-line reason.
+bool CheckBoardSocketUri(const std::string& uri, std::string& error);
+
+// Whether uri can be reached from this machine only: a unix socket, or a host whose every
+// address is a loopback one. False with a reason when it is malformed or cannot be resolved.
+bool IsLocalBoardSocket(const std::string& uri, bool& local, std::string& error);
+
 // A listening socket (TCP port 0 picks a free port), or -1 with a reason in error. bound is the
 // address actually listened on, in the same notation. A unix socket file left from an earlier
 // run is replaced; one that a server still listens on is not.
@@ -39,7 +46,7 @@ int ListenBoardSocket(const std::string& uri, std::string& bound, std::string& e
 // How one transfer on a connected board socket ended.
 enum class SocketTransfer { Done, Closed, TimedOut, Failed };
 
-// A receive that waits longer than timeoutMs ends as TimedOut.
+// A send or receive that waits longer than timeoutMs ends as TimedOut.
 void SetBoardSocketTimeout(BoardSocketHandle socket, int timeoutMs);
 // Sends every byte. On Failed, detail holds the system's reason.
 SocketTransfer SendToBoardSocket(BoardSocketHandle socket, const uint8_t* bytes, size_t size, std::string& detail);

@@ -25,6 +25,11 @@ bool ParseBoardSocketAddress(const std::string& uri, BoardSocketAddress& address
     address.host = uri.substr(4, colon - 4);
     if (address.host.size() >= 2 && address.host.front() == '[' && address.host.back() == ']')
         address.host = address.host.substr(1, address.host.size() - 2);
+    // An empty host would mean every address when listening: that has to be said, not implied.
+    if (address.host.empty()) {
+        error = Format("bad board address '%s' (tcp:HOST:PORT or unix:PATH)", uri.c_str());
+        return false;
+    }
     address.port = uri.substr(colon + 1);
     char* end = nullptr;
     const unsigned long port = std::strtoul(address.port.c_str(), &end, 10);

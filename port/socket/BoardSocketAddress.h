@@ -7,7 +7,7 @@ namespace orvex {
 
 struct BoardSocketAddress {
     bool unixSocket = false;
-    std::string host; // tcp: empty = any address (listen) or this machine (connect)
+    std::string host; // tcp; never empty
     std::string port; // tcp
     std::string path; // unix
 };

@@ -74,14 +74,47 @@ addrinfo* Resolve(const BoardSocketAddress& target, bool passive, std::string& e
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = passive ? AI_PASSIVE : 0;
     addrinfo* list = nullptr;
-    const int rc = getaddrinfo(target.host.empty() ? nullptr : target.host.c_str(), target.port.c_str(), &hints, &list);
+    const int rc = getaddrinfo(target.host.c_str(), target.port.c_str(), &hints, &list);
     if (rc != 0) {
         error = Format("cannot resolve '%s': %s", target.host.c_str(), gai_strerror(rc));
         return nullptr;
     }
     return list;
 }
+bool IsLoopbackAddress(const sockaddr* address)
+{
+    if (address->sa_family == AF_INET)
+        return (ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr) >> 24) == 127;
+    if (address->sa_family == AF_INET6) {
+        const in6_addr& a = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+        return IN6_IS_ADDR_LOOPBACK(&a) || (IN6_IS_ADDR_V4MAPPED(&a) && a.s6_addr[12] == 127);
+    }
+    return false;
+}
 } // namespace
+
+bool CheckBoardSocketUri(const std::string& uri, std::string& error)
+{
+    BoardSocketAddress target;
+    return ParseUri(uri, target, error);
+}
+
+bool IsLocalBoardSocket(const std::string& uri, bool& local, std::string& error)
+{
+    BoardSocketAddress target;
+    if (!ParseUri(uri, target, error))
+        return false;
+    local = true;
+    if (target.unixSocket)
+        return true;
+    addrinfo* list = Resolve(target, true, error);
+    if (!list)
+        return false;
+    for (addrinfo* a = list; a; a = a->ai_next)
+        local = local && IsLoopbackAddress(a->ai_addr);
+    freeaddrinfo(list);
+    return true;
+}
 
 bool IsBoardSocketUri(const std::string& uri)
 {
@@ -182,6 +215,7 @@ void SetBoardSocketTimeout(int fd, int timeoutMs)
 {
     timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
 }
 
 SocketTransfer SendToBoardSocket(int fd, const uint8_t* bytes, size_t size, std::string& detail)
@@ -193,6 +227,8 @@ SocketTransfer SendToBoardSocket(int fd, const uint8_t* bytes, size_t size, std:
         if (n <= 0) {
             if (errno == EPIPE || errno == ECONNRESET)
                 return SocketTransfer::Closed;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return SocketTransfer::TimedOut;
             detail = std::strerror(errno);
             return SocketTransfer::Failed;
         }

@@ -11,7 +11,7 @@ SocketBackend::~SocketBackend()
 
 uint8_t SocketBackend::Read(uint16_t address)
 {
-    if (socket_ == NoBoardSocket)
+    if (socket_ == NoBoardSocket || !WithinDeadline())
         return 0xFF;
     const uint8_t message[3] = {BoardSocketRead, static_cast<uint8_t>(address), static_cast<uint8_t>(address >> 8)};
     if (!SendAll(message, sizeof message))
@@ -20,12 +20,13 @@ uint8_t SocketBackend::Read(uint16_t address)
     std::string detail;
     switch (ReceiveFromBoardSocket(socket_, value, detail)) {
     case SocketTransfer::Done:
+        answered_ = true;
         return value;
     case SocketTransfer::Closed:
-        Fail("the board closed the connection", "");
+        FailClosed();
         break;
     case SocketTransfer::TimedOut:
-        Fail("the board stopped answering", "");
+        FailTimedOut();
         break;
     case SocketTransfer::Failed:
         Fail("reading from the board failed", detail);
@@ -36,7 +37,7 @@ uint8_t SocketBackend::Read(uint16_t address)
 
 void SocketBackend::Write(uint16_t address, uint8_t value)
 {
-    if (socket_ == NoBoardSocket)
+    if (socket_ == NoBoardSocket || !WithinDeadline())
         return;
     const uint8_t message[4] = {BoardSocketWrite, static_cast<uint8_t>(address), static_cast<uint8_t>(address >> 8), value};
     SendAll(message, sizeof message);
@@ -49,7 +50,8 @@ bool SocketBackend::OpenIoAccess(ParallelPortList& ports, bool& portAccessReady)
         socket_ = ConnectBoardSocket(uri_, failure_);
         if (socket_ == NoBoardSocket)
             return false;
-        SetBoardSocketTimeout(socket_, AnswerTimeoutMs);
+        answered_ = false;
+        SetWaitLimit(AnswerTimeoutMs);
     }
     ports = ParallelPortList{};
     ports.Base[1] = PortBase;
@@ -71,14 +73,50 @@ bool SocketBackend::SendAll(const uint8_t* bytes, size_t size)
     case SocketTransfer::Done:
         return true;
     case SocketTransfer::Closed:
-        Fail("the board closed the connection", "");
+        FailClosed();
         break;
     case SocketTransfer::TimedOut:
+        FailTimedOut();
+        break;
     case SocketTransfer::Failed:
         Fail("writing to the board failed", detail);
         break;
     }
     return false;
+}
+
+bool SocketBackend::WithinDeadline()
+{
+    if (!deadline_)
+        return true;
+    const int left = deadline_->RemainingMs(AnswerTimeoutMs);
+    if (left == 0) {
+        Fail(deadline_->Reason().c_str(), "");
+        return false;
+    }
+    // Only the last stretch before the deadline needs shorter waits.
+    if (left < waitLimitMs_)
+        SetWaitLimit(left);
+    return true;
+}
+
+void SocketBackend::SetWaitLimit(int ms)
+{
+    waitLimitMs_ = ms;
+    SetBoardSocketTimeout(socket_, ms);
+}
+
+void SocketBackend::FailClosed()
+{
+    Fail(answered_ ? "the board closed the connection" : "board busy", "");
+}
+
+void SocketBackend::FailTimedOut()
+{
+    if (deadline_ && deadline_->Passed())
+        Fail(deadline_->Reason().c_str(), "");
+    else
+        Fail("the board stopped answering", "");
 }
 
 void SocketBackend::Fail(const char* what, const std::string& detail)

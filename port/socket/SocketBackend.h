@@ -1,11 +1,15 @@
 // A port backend whose registers live in a board model at the other end of the board socket.
 // The machine then has one port, LPT1 at 0x378. A connection that breaks mid-run makes every
-// further read return 0xFF (an empty bus) and is reported through RefusalReason().
+// further read return 0xFF (an empty bus) and is reported through RefusalReason(). A board
+// server that closes the connection before it has answered anything is busy: it serves as
+// many clients as it may. Each send and each answer waits at most AnswerTimeoutMs, and no
+// longer than the run's deadline, when there is one.
 #pragma once
 
 #include <string>
 
 #include "port/PortBackend.h"
+#include "port/RunDeadline.h"
 #include "port/socket/BoardSocket.h"
 
 namespace orvex {
@@ -15,7 +19,10 @@ public:
     static constexpr uint16_t PortBase = 0x378;
     static constexpr int AnswerTimeoutMs = 5000; // a board that stops answering counts as gone
 
-    explicit SocketBackend(std::string uri) : uri_(std::move(uri)) {}
+    explicit SocketBackend(std::string uri, RunDeadline* deadline = nullptr)
+        : uri_(std::move(uri)), deadline_(deadline)
+    {
+    }
     ~SocketBackend() override;
     SocketBackend(const SocketBackend&) = delete;
     SocketBackend& operator=(const SocketBackend&) = delete;
@@ -31,11 +38,19 @@ public:
 
 private:
     bool SendAll(const uint8_t* bytes, size_t size);
+    // False, with the board failed, once the deadline has passed.
+    bool WithinDeadline();
+    void SetWaitLimit(int ms);
+    void FailClosed();
+    void FailTimedOut();
     void Fail(const char* what, const std::string& detail);
     void Disconnect();
 
     std::string uri_;
+    RunDeadline* deadline_;
     BoardSocketHandle socket_ = NoBoardSocket;
+    int waitLimitMs_ = 0; // what the socket's send and receive time-outs are set to
+    bool answered_ = false;
     std::string failure_;
 };
 

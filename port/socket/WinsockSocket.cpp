@@ -129,6 +129,8 @@ void SetBoardSocketTimeout(BoardSocketHandle socket, int timeoutMs)
     const DWORD timeout = static_cast<DWORD>(timeoutMs);
     setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
                sizeof timeout);
+    setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout),
+               sizeof timeout);
 }
 
 SocketTransfer SendToBoardSocket(BoardSocketHandle socket, const uint8_t* bytes, size_t size, std::string& detail)
@@ -139,6 +141,8 @@ SocketTransfer SendToBoardSocket(BoardSocketHandle socket, const uint8_t* bytes,
             const int code = WSAGetLastError();
             if (ClosedByPeer(code))
                 return SocketTransfer::Closed;
+            if (code == WSAETIMEDOUT)
+                return SocketTransfer::TimedOut;
             detail = ErrorText(code);
             return SocketTransfer::Failed;
         }

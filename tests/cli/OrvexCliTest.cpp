@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -181,6 +182,24 @@ TEST(OrvexCli, DroppedBoardConnectionEndsWithoutHanging)
     std::filesystem::remove(sock);
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.err.find("orvex: "), std::string::npos) << run.err;
+}
+
+TEST(OrvexCli, TraceIsAWaveformFileAndAnUnwritableOneAUsageError)
+{
+    const std::string path = ::testing::TempDir() + "cli-trace-" + std::to_string(getpid()) + ".vcd";
+    const ProgramRun run = Orvex_("--board sim --mode bidir --trace " + path + " info");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, HealthyInfo);
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text.rfind("$version orvex ", 0), 0u);
+    EXPECT_NE(text.find("$var wire 8 , D [7:0] $end"), std::string::npos);
+    std::filesystem::remove(path);
+
+    const ProgramRun refused = Orvex_("--board sim --trace /nonexistent/dir/x.vcd info");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "orvex: cannot write the trace /nonexistent/dir/x.vcd: No such file or directory\n");
+    EXPECT_EQ(Orvex_("--board sim --timeout 0 info").status, 2);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <sys/socket.h>
 #include <thread>
@@ -44,7 +45,7 @@ public:
     explicit ServedBoard(const std::string& uri, const BoardConfig& config = {}) : server_(config, clock_)
     {
         std::string error;
-        listening_ = server_.Listen(uri, error);
+        listening_ = server_.Listen(uri, false, error);
         EXPECT_TRUE(listening_) << error;
         if (listening_)
             thread_ = std::thread([this] { server_.Serve(); });
@@ -197,6 +198,44 @@ TEST(BoardSocket, DroppedConnectionReadsAsAnEmptyBusAndIsRemembered)
     EXPECT_EQ(backend.RefusalReason(), served.address() + ": the board closed the connection");
 }
 
+TEST(BoardSocket, ABoardThatAnswersJustInTimeIsStoppedByTheRunsDeadline)
+{
+    std::string bound, error;
+    const int listener = ListenBoardSocket("tcp:127.0.0.1:0", bound, error);
+    ASSERT_GE(listener, 0) << error;
+    // Every answer comes 300 ms late: well within the wait for one answer, never finishing a run.
+    std::thread slowBoard([listener] {
+        const int peer = accept(listener, nullptr, nullptr);
+        uint8_t message[3];
+        while (ReceiveExactly(peer, 3).size() == 3) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            message[0] = 0x20;
+            send(peer, message, 1, MSG_NOSIGNAL);
+        }
+        close(peer);
+    });
+    SystemClock clock;
+    RunDeadline deadline(clock, 1);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        SocketBackend backend(bound, &deadline);
+        ParallelPortList ports;
+        bool ready = false;
+        ASSERT_TRUE(backend.OpenIoAccess(ports, ready)) << backend.RefusalReason();
+        int answered = 0;
+        while (backend.Read(0x379) == 0x20)
+            ++answered;
+        EXPECT_GE(answered, 2);
+        EXPECT_EQ(backend.RefusalReason(), bound + ": the run passed its deadline of 1 s");
+        EXPECT_EQ(backend.Read(0x379), 0xFF);
+    }
+    const auto spent = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(spent, std::chrono::milliseconds(990));
+    EXPECT_LT(spent, std::chrono::milliseconds(1300)) << "the last wait is cut to what is left";
+    slowBoard.join();
+    close(listener);
+}
+
 TEST(BoardSocket, ServerDropsAClientThatSpeaksOutOfTurnAndServesTheNext)
 {
     ServedBoard served("tcp:127.0.0.1:0");
@@ -222,7 +261,7 @@ TEST(BoardSocket, ListeningWhereSomeoneElseListensFailsButAStaleSocketFileIsRepl
         ServedBoard served(uri);
         BoardServer second(BoardConfig{}, clock);
         std::string error;
-        EXPECT_FALSE(second.Listen(served.address(), error));
+        EXPECT_FALSE(second.Listen(served.address(), false, error));
         EXPECT_EQ(error, "cannot listen on " + served.address() + ": Address already in use");
     }
 

@@ -1,0 +1,28 @@
+#include "port/RunDeadline.h"
+
+#include "base/Format.h"
+
+namespace orvex {
+
+RunDeadline::RunDeadline(Clock& clock, unsigned seconds)
+    : clock_(clock), seconds_(seconds), endTicks_(clock.Ticks() + uint64_t(seconds) * clock.TickFrequency())
+{
+}
+
+int RunDeadline::RemainingMs(int capMs)
+{
+    const uint64_t now = clock_.Ticks();
+    if (now >= endTicks_ || capMs <= 0)
+        return 0;
+    const uint64_t frequency = clock_.TickFrequency();
+    const uint64_t leftMs = frequency == 0 ? uint64_t(capMs) : (endTicks_ - now) * 1000 / frequency;
+    // Less than a millisecond left still counts as time left.
+    return leftMs >= uint64_t(capMs) ? capMs : leftMs == 0 ? 1 : static_cast<int>(leftMs);
+}
+
+std::string RunDeadline::Reason() const
+{
+    return Format("the run passed its deadline of %u s", seconds_);
+}
+
+} // namespace orvex

@@ -1,0 +1,143 @@
+// The port trace, read back: the lines of one BiDir byte handshake and of one EPP cycle as the
+// link drives them on the virtual board, and nothing written that did not change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <unistd.h>
+
+#include "link/Commands.h"
+#include "link/PortConnection.h"
+#include "link/System.h"
+#include "port/trace/TraceBackend.h"
+#include "sim/Board.h"
+#include "tests/sim/VcdReader.h"
+#include "tests/support/FakeOperator.h"
+
+namespace orvex::sim {
+namespace {
+
+using test::VcdChange;
+
+// A virtual board behind a trace, opened as the front ends open it, up to the mode selection.
+class TracedBoard {
+public:
+    explicit TracedBoard(const char* name)
+        : path_(::testing::TempDir() + name + std::to_string(getpid()) + ".vcd"),
+          trace_(std::make_unique<TraceBackend>(board_, board_.clock())), sys_(*trace_, board_.clock(), op_)
+    {
+        std::string error;
+        EXPECT_TRUE(trace_->Open(path_, error)) << error;
+        EXPECT_EQ(InitPortAccess(sys_), 0);
+        sys_.port.PortBase = board_.base();
+    }
+    ~TracedBoard() { std::remove(path_.c_str()); }
+
+    System& sys() { return sys_; }
+    // Trace time now, in the trace's 100 ns: the board's clock runs in microseconds from 0.
+    uint64_t Now() { return board_.clock().Ticks() * 10; }
+    // Ends the trace and reads back the changes after since, of the signals named.
+    std::vector<VcdChange> ChangesAfter(uint64_t since, const std::set<std::string>& signals)
+    {
+        trace_.reset();
+        const test::Vcd vcd = test::ReadVcd(path_);
+        EXPECT_TRUE(vcd.wellFormed);
+        std::vector<VcdChange> picked;
+        std::copy_if(vcd.changes.begin(), vcd.changes.end(), std::back_inserter(picked),
+                     [&](const VcdChange& c) { return c.time > since && signals.count(c.signal); });
+        return picked;
+    }
+    test::Vcd Whole()
+    {
+        trace_.reset();
+        return test::ReadVcd(path_);
+    }
+
+private:
+    std::string path_;
+    Board board_;
+    std::unique_ptr<TraceBackend> trace_;
+    test::FakeOperator op_;
+    System sys_;
+};
+
+// Changes as (signal, value) groups of equal time, the times rising from group to group.
+using Steps = std::vector<std::vector<std::pair<std::string, int>>>;
+
+Steps StepsOf(const std::vector<VcdChange>& changes)
+{
+    Steps steps;
+    uint64_t time = 0;
+    for (const VcdChange& c : changes) {
+        if (steps.empty() || c.time != time)
+            steps.emplace_back();
+        EXPECT_GE(c.time, time);
+        time = c.time;
+        steps.back().emplace_back(c.signal, c.value);
+    }
+    return steps;
+}
+
+TEST(BoardTrace, BiDirByteHandshakeShowsOnTheLines)
+{
+    TracedBoard traced("bidir");
+    Link& link = traced.sys().link;
+    link.SelectLinkMode(LinkModeBiDir);
+    traced.sys().port.PortOut(0x37A, 0x04); // idle, and the lines known before the byte
+    traced.sys().port.PortIn(0x379);
+    const uint64_t since = traced.Now();
+    ASSERT_EQ(link.SendByte(0x2A), 0);
+    const Steps steps = StepsOf(traced.ChangesAfter(since, {"nStrobe", "nAutoFd", "Busy", "D"}));
+    // The strobe announces, the byte goes out, AUTOFEED marks it valid; the controller raises
+    // Busy to take it, both strobes go back, and Busy falls: ready for the next byte.
+    const Steps expected{{{"nStrobe", 0}}, {{"D", 0x2A}}, {{"nAutoFd", 0}}, {{"Busy", 1}},
+                         {{"nStrobe", 1}, {"nAutoFd", 1}}, {{"Busy", 0}}};
+    EXPECT_EQ(steps, expected);
+}
+
+TEST(BoardTrace, EppCycleShowsTheByteAndTheStrobesOfTheChip)
+{
+    TracedBoard traced("epp");
+    Link& link = traced.sys().link;
+    link.SelectLinkMode(LinkModeEpp);
+    const uint64_t since = traced.Now();
+    ASSERT_EQ(link.SendByte(1), 0); // the identity request; its first byte is 0x05
+    ASSERT_EQ(ReadReply(link, ReplyBudget), 0x05);
+    traced.sys().port.PortIn(0x379);
+    const std::vector<VcdChange> changes = traced.ChangesAfter(since, {"nStrobe", "nAutoFd", "D", "EppData"});
+    const Steps expected{
+        {{"D", 1}, {"EppData", 1}, {"nStrobe", 0}, {"nAutoFd", 0}}, // write cycle: nWrite and nDataStb low
+        {{"nStrobe", 1}, {"nAutoFd", 1}},
+        {{"D", 5}, {"EppData", 5}, {"nAutoFd", 0}}, // read cycle: nDataStb alone
+        {{"nAutoFd", 1}},
+    };
+    EXPECT_EQ(StepsOf(changes), expected);
+    ASSERT_EQ(changes.size(), 10u);
+    EXPECT_EQ(changes[4].time - changes[0].time, 5u) << "the strobes end halfway to the next access, 1 us on";
+}
+
+TEST(BoardTrace, OnlyChangesAreWrittenUnderTheNamesOfThePins)
+{
+    TracedBoard traced("whole");
+    for (int mode : {LinkModeBiDir, LinkModeEpp})
+        EXPECT_EQ(OpenPortConnection(traced.sys(), 0, mode), 0);
+    const test::Vcd vcd = traced.Whole();
+    ASSERT_TRUE(vcd.wellFormed);
+    EXPECT_EQ(vcd.timescale, "100ns") << "half the board's microsecond";
+    EXPECT_EQ(vcd.signals, (std::vector<std::string>{"nStrobe", "nAutoFd", "nInit", "nSelectIn", "Dir", "nAck",
+                                                     "Busy", "PE", "Select", "nError", "Timeout", "D", "EppData",
+                                                     "EcrMode"}));
+    std::map<std::string, int> last;
+    for (const VcdChange& c : vcd.changes) {
+        EXPECT_FALSE(last.count(c.signal) && last[c.signal] == c.value) << c.signal << " at " << c.time;
+        last[c.signal] = c.value;
+    }
+    EXPECT_EQ(last["EcrMode"], 4) << "EPP last";
+    EXPECT_GT(vcd.changes.size(), 1000u);
+}
+
+} // namespace
+} // namespace orvex::sim
