@@ -5,6 +5,8 @@
 #include "sim/BoardConfig.h"
 
 #ifndef _WIN32
+#include <sys/un.h>
+
 #include "port/socket/SocketBackend.h"
 #endif
 
@@ -39,11 +41,12 @@ OpenedBoard WithSystemClock(std::unique_ptr<PortBackend> backend)
 }
 
 #ifndef _WIN32
-// tcp:HOST:PORT with a nonempty host and a port 1..65535, or unix:PATH with a nonempty path.
+// tcp:HOST:PORT with a nonempty host and a port 1..65535, or unix:PATH with a nonempty path
+// short enough for a socket address.
 bool WellFormedSocketUri(const std::string& uri)
 {
     if (StartsWith(uri, "unix:"))
-        return uri.size() > 5;
+        return uri.size() > 5 && uri.size() - 5 < sizeof(sockaddr_un{}.sun_path);
     const std::string rest = uri.substr(4);
     const size_t colon = rest.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == rest.size())
@@ -71,7 +74,9 @@ std::optional<OpenedBoard> OpenBoard(const std::string& uri, int lptNumber, std:
         return std::nullopt;
 #else
         if (!WellFormedSocketUri(uri)) {
-            error = "malformed board socket address '" + uri + "' (use tcp:HOST:PORT or unix:PATH)";
+            error = "malformed board socket address '" + uri +
+                    "' (use tcp:HOST:PORT, or unix:PATH with a path of at most " +
+                    std::to_string(sizeof(sockaddr_un{}.sun_path) - 1) + " bytes)";
             return std::nullopt;
         }
         return WithSystemClock(std::make_unique<SocketBackend>(uri));
