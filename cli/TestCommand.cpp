@@ -98,7 +98,7 @@ void AddTestCommand(CLI::App& app, CommandList& commands)
     // On the main app, so that it may stand before or after the command.
     app.add_option("--timer-tolerance", request->timerTolerancePercent,
                    "test: \"Timer\" fails outside 1.000000 +/- PERCENT (its printed figure stays)")
-        ->check(CLI::Range(0.0, 100.0))
+        ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     c.sub->callback([request] { ResolveTests(*request); });
     c.runsWithoutBoard = [request] { return request->list; };
