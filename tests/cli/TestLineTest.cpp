@@ -122,7 +122,10 @@ TEST_F(TestLine, JsonToStandardOutputMovesTheLogToStandardError)
     EXPECT_EQ(run.status, 0);
     const json report = json::parse(run.out);
     EXPECT_EQ(report["schema"], "orvex-report/1");
-    EXPECT_EQ(report["tests"].size(), 2u);
+    ASSERT_EQ(report["tests"].size(), 2u);
+    EXPECT_EQ(report["tests"][0]["value"], 500000);
+    EXPECT_EQ(report["tests"][0]["unit"], "bytes/s");
+    EXPECT_FALSE(report["tests"][1].contains("value")) << "PWM measures nothing";
     EXPECT_EQ(run.err, "LPT Rx test: Speed 500000. passed\nPWM test: ok\n");
 }
 
