@@ -98,6 +98,7 @@ void AddTestCommand(CLI::App& app, CommandList& commands)
     // On the main app, so that it may stand before or after the command.
     app.add_option("--timer-tolerance", request->timerTolerancePercent,
                    "test: \"Timer\" fails outside 1.000000 +/- PERCENT (its printed figure stays)")
+        ->type_name("PERCENT")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     c.sub->callback([request] { ResolveTests(*request); });

@@ -81,9 +81,11 @@ void AddReportOptions(Command& c, ReportFiles& files)
     if (c.reports)
         c.sub->add_option("--json", files.json, "write the run's report (orvex-report/1) to FILE, or to standard "
                                                 "output with - (the log then goes to standard error)")
+            ->type_name("FILE|-")
             ->check(named);
     if (c.junit)
         c.sub->add_option("--junit", files.junit, "write the tests' results as JUnit XML to FILE")
+            ->type_name("FILE")
             ->check([named](const std::string& path) {
                 return path == "-" ? std::string("JUnit goes to a file") : std::string(named(path));
             });
@@ -183,7 +185,9 @@ int WriteReports(Report& report, const ReportFiles& files, CliSession& session)
     }
     if (files.json.empty())
         return report.exitStatus;
-    const std::string json = ReportToJson(report).dump(2) + "\n";
+    // A file name or board address need not be UTF-8; such bytes become U+FFFD, not an exception.
+    const std::string json =
+        ReportToJson(report).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     const bool written = files.JsonToStdout() ? WriteAndFlush(std::cout, json, error)
                                               : WriteFileReplacing(files.json, json, error);
     if (!written) {

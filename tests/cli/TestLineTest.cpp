@@ -208,6 +208,13 @@ TEST_F(TestLine, EveryPathWritesItsReport)
     EXPECT_EQ(update["fileError"], "No such file or directory");
 }
 
+TEST_F(TestLine, FileNameThatIsNotUtf8StillGivesAReport)
+{
+    const ProgramRun run = Orvex("--board sim update \"$(printf 'x\\377.bfw')\" --json report.json");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(Report()["update"]["file"], "x\uFFFD.bfw");
+}
+
 TEST_F(TestLine, JunitHasOneCasePerTestAndFailuresAsFailureElements)
 {
     const ProgramRun run = Orvex("--board sim:generator-changes=10 test 4 Generator --junit report.xml");
