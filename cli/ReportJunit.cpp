@@ -94,8 +94,10 @@ std::string ReportToJunit(const Report& r)
     std::string timestamp = r.startTime;
     if (!timestamp.empty() && timestamp.back() == 'Z')
         timestamp.pop_back();
-    xml += Format("<testsuite name=\"orvex\" tests=\"%zu\" failures=\"%d\" errors=\"%zu\" skipped=\"0\" time=\"%s\"",
-                  r.tests.size() + missing.size(), failures, missing.size(), Seconds(seconds).c_str());
+    // %u, not %zu: the Windows C library of the cross build does not know the latter.
+    xml += Format("<testsuite name=\"orvex\" tests=\"%u\" failures=\"%d\" errors=\"%u\" skipped=\"0\" time=\"%s\"",
+                  static_cast<unsigned>(r.tests.size() + missing.size()), failures,
+                  static_cast<unsigned>(missing.size()), Seconds(seconds).c_str());
     xml += " timestamp=\"" + Xml(timestamp) + "\" hostname=\"" + Xml(r.host) + "\">\n";
     xml += "  <properties>\n";
     Property(xml, "board", r.boardUri);
