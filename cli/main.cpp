@@ -137,7 +137,6 @@ int RunWithBoard(const Command& chosen, const GlobalOptions& o, CliSession& sess
         session.Note(board->note);
 
     System sys(*board->backend, *board->clock, op);
-    session.sys = &sys;
 
     // ---- Start-up: port access, then the connection on the chosen port and mode, with the
     // desktop program's messages.
@@ -160,6 +159,7 @@ int RunWithBoard(const Command& chosen, const GlobalOptions& o, CliSession& sess
     // ---- End of start-up.
 
     // A signal during start-up stops the run before its command.
+    session.sys = &sys;
     int status = StopSignal() == 0 ? chosen.run(session) : ExitFailed;
     // A board that went away mid-run leaves its reason behind; the run cannot count as passed.
     const std::string lost = board->backend->RefusalReason();

@@ -1,6 +1,7 @@
 #include "services/FirmwareFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -53,11 +54,17 @@ FirmwareFileStatus ReadFirmwareFile(const std::string& path, FirmwareFile& file,
     if (!ReadRegularFile(path, FirmwareFileReadLimit, bytes, error)) {
         if (reason)
             *reason = error;
-        // A regular file that is there but could not be read whole (no permission, an I/O
-        // error, too large) is a read error; anything else could not be opened as a file.
+        // A regular file that opens but cannot be read whole (an I/O error, too large) is a
+        // read error; anything else could not be opened. Only a regular file is opened here,
+        // so this cannot block.
         std::error_code ec;
-        return std::filesystem::is_regular_file(path, ec) ? FirmwareFileStatus::ReadFailed
-                                                          : FirmwareFileStatus::OpenFailed;
+        if (!std::filesystem::is_regular_file(path, ec))
+            return FirmwareFileStatus::OpenFailed;
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f)
+            return FirmwareFileStatus::OpenFailed;
+        std::fclose(f);
+        return FirmwareFileStatus::ReadFailed;
     }
     const std::span<const uint8_t> head(reinterpret_cast<const uint8_t*>(bytes.data()),
                                         std::min<size_t>(bytes.size(), FirmwareFileCap));

@@ -60,7 +60,7 @@ constexpr std::size_t FirmwareFileReadLimit = 1 << 20;
 
 // Reads the regular file at path and checks it. A directory, FIFO, device or a file over
 // FirmwareFileReadLimit is refused without blocking: OpenFailed when path names no regular
-// file, ReadFailed when one could not be read. reason, when given, receives the system's
+// file or it cannot be opened, ReadFailed when it opens but cannot be read whole. reason, when given, receives the system's
 // one-line account of such a failure.
 FirmwareFileStatus ReadFirmwareFile(const std::string& path, FirmwareFile& file, std::string* reason = nullptr);
 
