@@ -38,8 +38,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs orvex in the test's own folder.
-    ProgramRun Run(const std::string& args) const { return RunProgram("cd " + dir.string() + " && " + Orvex + " " + args); }
+    // Runs orvex in the test's own folder; a run that would block or read forever is cut off
+    // (status 124) rather than hanging the test.
+    ProgramRun Run(const std::string& args) const
+    {
+        return RunProgram("cd " + dir.string() + " && timeout 60 " + Orvex + " " + args);
+    }
 
     fs::path dir;
 };
