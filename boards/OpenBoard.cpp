@@ -8,6 +8,10 @@
 #include "sim/Board.h"
 #include "sim/BoardConfig.h"
 
+#ifndef _WIN32
+#include <sys/un.h>
+#endif
+
 namespace orvex {
 
 #ifdef _WIN32
@@ -53,11 +57,14 @@ OpenedBoard WithSystemClock(std::unique_ptr<PortBackend> backend)
     return opened;
 }
 
-// tcp:HOST:PORT with a nonempty host and a port 1..65535, or unix:PATH with a nonempty path.
+// tcp:HOST:PORT with a nonempty host and a port 1..65535, or unix:PATH with a nonempty path
+// short enough for a socket address.
 bool WellFormedSocketUri(const std::string& uri)
 {
+#ifndef _WIN32
     if (StartsWith(uri, "unix:"))
-        return uri.size() > 5;
+        return uri.size() > 5 && uri.size() - 5 < sizeof(sockaddr_un{}.sun_path);
+#endif
     const std::string rest = uri.substr(4);
     const size_t colon = rest.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == rest.size())
@@ -79,7 +86,13 @@ std::optional<OpenedBoard> OpenBackend(const std::string& uri, int lptNumber, Ru
 
     if (IsBoardSocketUri(uri)) {
         if (!WellFormedSocketUri(uri)) {
+#ifdef _WIN32
             error = "malformed board socket address '" + uri + "' (use " + SocketUriList + ")";
+#else
+            error = "malformed board socket address '" + uri +
+                    "' (use tcp:HOST:PORT, or unix:PATH with a path of at most " +
+                    std::to_string(sizeof(sockaddr_un{}.sun_path) - 1) + " bytes)";
+#endif
             return std::nullopt;
         }
         return WithSystemClock(std::make_unique<SocketBackend>(uri, deadline));

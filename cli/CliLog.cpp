@@ -1,11 +1,15 @@
 #include "cli/CliLog.h"
 
+#include "cli/StreamWrite.h"
+
 namespace orvex::cli {
 
-CliLog::~CliLog()
+void CliLog::Finish()
 {
-    if (pendingCr_)
-        out_ << '\r' << std::flush;
+    if (pendingCr_) {
+        pendingCr_ = false;
+        WriteAndFlush(out_, "\r", failure_);
+    }
 }
 
 void CliLog::AppendLog(const std::string& text)
@@ -23,8 +27,7 @@ void CliLog::AppendLog(const std::string& text)
         else
             out += ch;
     }
-    out_ << out;
-    out_.flush();
+    WriteAndFlush(out_, out, failure_);
 }
 
 } // namespace orvex::cli

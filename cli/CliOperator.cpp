@@ -4,19 +4,12 @@ namespace orvex::cli {
 
 int CliOperator::ShowMessage(MessageKind kind, const std::string& text)
 {
-    switch (kind) {
-    case MessageKind::Error:
-        err_ << "error: " << text << '\n';
-        break;
-    case MessageKind::Plain:
-        err_ << "warning: " << text << '\n';
-        break;
-    case MessageKind::Question:
-        err_ << "question: " << text << '\n';
-        err_.flush();
-        return yes_ ? IDOK : IDCANCEL;
-    }
+    const char* prefix = kind == MessageKind::Error ? "error" : kind == MessageKind::Plain ? "warning" : "question";
+    shown_.push_back({prefix, text});
+    err_ << prefix << ": " << text << '\n';
     err_.flush();
+    if (kind == MessageKind::Question)
+        return yes_ ? IDOK : IDCANCEL;
     return IDOK;
 }
 

@@ -1,7 +1,8 @@
-// What a command of the orvex front end gets once start-up has run.
+// What a command of the orvex front end gets to run with.
 #pragma once
 
 #include <ostream>
+#include <string>
 
 namespace orvex {
 class Log;
@@ -11,12 +12,18 @@ struct System;
 
 namespace orvex::cli {
 
+struct Report;
+
 struct CliSession {
-    System& sys;
+    System* sys;     // after start-up; null for the commands that run without a board
     Log& log;        // standard output: what the desktop program would put in its log pane
     Operator& op;    // message boxes on standard error; questions answered by --yes
-    std::ostream& err;        // for "orvex: " lines
+    std::ostream& err;        // for "orvex: " lines (see Note)
     bool stderrIsTerminal;    // animations (progress bars) only on a terminal
+    Report& report;           // what the run found, for --json and --junit
+
+    // An "orvex: " line on standard error, kept in the report as well.
+    void Note(const std::string& text);
 };
 
 } // namespace orvex::cli

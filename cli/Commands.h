@@ -12,13 +12,20 @@ class App;
 namespace orvex::cli {
 
 struct CliSession;
+struct Report;
 
 struct Command {
     CLI::App* sub = nullptr;
-    bool needsBoard = true;      // false: runs without port access (e.g. file tools)
+    // True when this run needs no port access (file tools, listings); null: it always does.
+    std::function<bool()> runsWithoutBoard;
     bool needsConnection = true; // false: port access only, no controller probe
-    // Returns the exit status. Commands that need no board get a null session.
-    std::function<int(CliSession* session)> run;
+    bool reports = false;        // takes --json FILE|- and writes the run's report
+    bool junit = false;          // takes --junit FILE
+    // What the command is about to do, into the report before start-up, so that a run that
+    // never gets further still says what was asked.
+    std::function<void(Report&)> plan;
+    // Returns the exit status. session.sys is null when the run needs no board.
+    std::function<int(CliSession& session)> run;
 };
 
 using CommandList = std::vector<Command>;

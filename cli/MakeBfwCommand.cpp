@@ -1,13 +1,13 @@
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "base/FileIo.h"
 #include "base/Format.h"
-#include <iostream>
 
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
@@ -53,37 +53,33 @@ int ParseVersion(const std::string& text)
     return value;
 }
 
-int MakeBfw(const MakeBfwOptions& o, std::ostream& err)
+int MakeBfw(const MakeBfwOptions& o, CliSession& s)
 {
     std::vector<uint8_t> image;
     if (!o.image.empty()) {
-        std::ifstream in(o.image, std::ios::binary);
-        if (!in) {
-            err << "orvex: cannot read " << o.image << '\n';
+        std::string bytes;
+        std::string error;
+        // Only a regular file of at most a firmware file's worth: a FIFO or a device could
+        // block or never end.
+        if (!ReadRegularFile(o.image, FirmwareMaxCodeLength, bytes, error)) {
+            s.Note(o.image + ": " + error);
             return 1;
         }
-        image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        image.assign(bytes.begin(), bytes.end());
     } else {
         image = PatternImage(static_cast<size_t>(o.codeLength));
     }
     const int version = ParseVersion(o.version);
-    const auto bytes = MakeFirmwareFile(static_cast<uint16_t>(version), image);
-    if (!bytes) {
-        err << "orvex: " << o.image << ": " << image.size() << " bytes, more than "
-            << FirmwareMaxCodeLength << " fit in a firmware file\n";
-        return 1;
-    }
-    std::ofstream out(o.out, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-    out.close();
-    if (!out) {
-        err << "orvex: cannot write " << o.out << '\n';
+    // The image fits: the read and --code-length are both bounded by FirmwareMaxCodeLength.
+    const std::optional<std::vector<uint8_t>> file = MakeFirmwareFile(static_cast<uint16_t>(version), image);
+    std::string error;
+    if (!WriteFileReplacing(o.out, std::string_view(reinterpret_cast<const char*>(file->data()), file->size()), error)) {
+        s.Note("cannot write " + o.out + ": " + error);
         return 1;
     }
     const unsigned codeLength = static_cast<unsigned>(image.size());
-    err << "orvex: " << o.out
-        << Format(": version %X.%02X, %u code bytes in %u blocks\n", version >> 8, version & 0xFF, codeLength,
-                  (codeLength + FirmwareBlockSize - 1) / FirmwareBlockSize);
+    s.Note(o.out + Format(": version %X.%02X, %u code bytes in %u blocks", version >> 8, version & 0xFF, codeLength,
+                          (codeLength + FirmwareBlockSize - 1) / FirmwareBlockSize));
     return 0;
 }
 } // namespace
@@ -93,7 +89,7 @@ void AddMakeBfwCommand(CLI::App& app, CommandList& commands)
     const auto o = std::make_shared<MakeBfwOptions>();
     Command c;
     c.sub = app.add_subcommand("make-bfw", "write a BFW firmware file (no board needed)");
-    c.needsBoard = false;
+    c.runsWithoutBoard = [] { return true; };
     c.sub->add_option("OUT", o->out, "the file to write")->required();
     c.sub->add_option("--version", o->version, "firmware version X.YY, as Information shows it (hex digits)")
         ->required()
@@ -103,7 +99,7 @@ void AddMakeBfwCommand(CLI::App& app, CommandList& commands)
         ->check(CLI::Range(0, FirmwareMaxCodeLength))
         ->excludes(image)
         ->capture_default_str();
-    c.run = [o](CliSession*) { return MakeBfw(*o, std::cerr); };
+    c.run = [o](CliSession& s) { return MakeBfw(*o, s); };
     commands.push_back(std::move(c));
 }
 

@@ -6,7 +6,10 @@
 #include "base/Operator.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
+#include "cli/ControllerRecord.h"
 #include "cli/ProgressBar.h"
+#include "cli/Report.h"
+#include "cli/ReportText.h"
 #include "services/FirmwareFile.h"
 #include "services/FirmwareUpdate.h"
 
@@ -27,6 +30,36 @@ private:
     Operator& inner_;
     ProgressBar& bar_;
 };
+
+const char* ResultName(UpdateResult result)
+{
+    switch (result) {
+    case UpdateResult::Completed: return "completed";
+    case UpdateResult::NotStarted: return "not started";
+    case UpdateResult::Failed: return "failed";
+    }
+    return "failed";
+}
+
+int Update(CliSession& s, const std::string& path)
+{
+    RecordController(s);
+    ProgressBar bar(s.err, s.stderrIsTerminal);
+    BarAwareOperator op(s.op, bar);
+    UpdateReport& u = *s.report.update;
+    const UpdateResult result = UpdateFirmware(*s.sys, op, bar, path, &u.record);
+    u.result = ResultName(result);
+    if (!u.record.fileError.empty())
+        s.Note(path + ": " + u.record.fileError);
+    int status = result == UpdateResult::Completed ? 0 : 1;
+    // A boot loader may take every block and still not run the image.
+    const auto& finalVersion = u.record.finalVersion;
+    if (finalVersion && *finalVersion != u.record.fileVersion) {
+        s.Note("firmware now " + VersionText(*finalVersion));
+        status = 1;
+    }
+    return status;
+}
 } // namespace
 
 void AddUpdateCommand(CLI::App& app, CommandList& commands)
@@ -35,11 +68,12 @@ void AddUpdateCommand(CLI::App& app, CommandList& commands)
     Command c;
     c.sub = app.add_subcommand("update", "Tools > Update Firmware: write a BFW firmware file into the controller");
     c.sub->add_option("FILE", *path, "the firmware file")->capture_default_str();
-    c.run = [path](CliSession* s) {
-        ProgressBar bar(s->err, s->stderrIsTerminal);
-        BarAwareOperator op(s->op, bar);
-        return UpdateFirmware(s->sys, op, bar, *path) == UpdateResult::Completed ? 0 : 1;
+    c.reports = true;
+    c.plan = [path](Report& r) {
+        r.command = "update";
+        r.update = UpdateReport{*path, "not started", {}};
     };
+    c.run = [path](CliSession& s) { return Update(s, *path); };
     commands.push_back(std::move(c));
 }
 

@@ -11,18 +11,31 @@
 #include <unistd.h>
 #endif
 
+#include "base/FileIo.h"
+#include "base/Version.h"
 #include "boards/OpenBoard.h"
 #include "cli/CliLog.h"
 #include "cli/CliOperator.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
+#include "cli/Report.h"
+#include "cli/ReportJson.h"
+#include "cli/ReportJunit.h"
+#include "cli/ReportText.h"
+#include "cli/RunEnvironment.h"
+#include "cli/StopSignal.h"
+#include "cli/StreamWrite.h"
 #include "link/PortConnection.h"
 #include "link/System.h"
 
 namespace {
 
+using namespace orvex;
+using namespace orvex::cli;
+
 constexpr int ExitUsage = 2;
 constexpr int ExitNoPortAccess = 1;
+constexpr int ExitFailed = 1;
 
 bool StderrIsTerminal()
 {
@@ -33,13 +46,169 @@ bool StderrIsTerminal()
 #endif
 }
 
+// The options before the command, as the contract lists them.
+struct GlobalOptions {
+    std::string boardUri = "hw";
+    int lptNumber = 1;
+    std::string modeName = "epp";
+    bool yes = false;
+    unsigned timeoutSeconds = 600;
+    std::string tracePath;
+};
+
+// Where the report goes: --json FILE or - (standard output), --junit FILE.
+struct ReportFiles {
+    std::string json;
+    std::string junit;
+    bool JsonToStdout() const { return json == "-"; }
+};
+
+void AddGlobalOptions(CLI::App& app, GlobalOptions& o)
+{
+    app.add_option("--board", o.boardUri, BoardUriHelp)->capture_default_str();
+    app.add_option("--port", o.lptNumber, "LPT number")->check(CLI::Range(1, 8))->capture_default_str();
+    app.add_option("--mode", o.modeName, "transfer mode")
+        ->check(CLI::IsMember({"bidir", "epp"}))
+        ->capture_default_str();
+    app.add_flag("--yes", o.yes, "answer every question box with OK (otherwise Cancel)");
+    app.add_option("--timeout", o.timeoutSeconds,
+                   "a bound on the whole run, in seconds; past it the board counts as lost")
+        ->check(CLI::Range(1u, 31536000u))
+        ->capture_default_str();
+    app.add_option("--trace", o.tracePath, "record every register access as a Value Change Dump (FILE.vcd)");
+    app.set_version_flag("--version", std::string("orvex ") + ProgramVersion);
+}
+
+void AddReportOptions(Command& c, ReportFiles& files)
+{
+    const auto named = [](const std::string& path) { return path.empty() ? "an empty name names no file" : ""; };
+    if (c.reports)
+        c.sub->add_option("--json", files.json, "write the run's report (orvex-report/1) to FILE, or to standard "
+                                                "output with - (the log then goes to standard error)")
+            ->type_name("FILE|-")
+            ->check(named);
+    if (c.junit)
+        c.sub->add_option("--junit", files.junit, "write the tests' results as JUnit XML to FILE")
+            ->type_name("FILE")
+            ->check([named](const std::string& path) {
+                return path == "-" ? std::string("JUnit goes to a file") : std::string(named(path));
+            });
+}
+
+// A word where the command should be that is none of the commands.
+std::string UnknownCommand(const CLI::App& app)
+{
+    if (!app.get_subcommands().empty())
+        return "";
+    for (const std::string& word : app.remaining())
+        if (!word.empty() && word[0] != '-')
+            return word;
+    return "";
+}
+
+int WriteStdout(const std::string& text)
+{
+    std::string error;
+    if (WriteAndFlush(std::cout, text, error))
+        return 0;
+    std::cerr << "orvex: cannot write to standard output: " << error << '\n';
+    return ExitFailed;
+}
+
+Connection ConnectionAfterOpen(const System& sys, int opened)
+{
+    if (opened != 0)
+        return Connection::NotDetected;
+    if (sys.port.PortBase == 0)
+        return Connection::PortNotFound;
+    if (sys.ControllerInfo.firmwareVersion == 0)
+        return Connection::BootMode;
+    return Connection::Detected;
+}
+
+// Start-up as the desktop program runs it, then the command. Returns the exit status.
+int RunWithBoard(const Command& chosen, const GlobalOptions& o, CliSession& session, CliOperator& op)
+{
+    Report& report = session.report;
+    std::string error;
+    SystemClock wallClock;
+    RunDeadline deadline(wallClock, o.timeoutSeconds);
+    std::optional<OpenedBoard> board = OpenBoard(o.boardUri, o.lptNumber, error, {o.tracePath, &deadline});
+    if (!board) {
+        session.Note(error);
+        report.startupFailure = error;
+        return ExitUsage;
+    }
+    if (!board->note.empty())
+        session.Note(board->note);
+
+    System sys(*board->backend, *board->clock, op);
+
+    // ---- Start-up: port access, then the connection on the chosen port and mode, with the
+    // desktop program's messages.
+    if (InitPortAccess(sys) != 0) {
+        const std::string reason = board->backend->RefusalReason();
+        if (!reason.empty())
+            session.Note(reason);
+        op.ShowMessage(MessageKind::Error, "Error load hardware driver!");
+        report.startupFailure = "Error load hardware driver!" + (reason.empty() ? "" : ": " + reason);
+        return ExitNoPortAccess;
+    }
+    report.portAccess = true;
+    if (chosen.needsConnection) {
+        const int mode = o.modeName == "bidir" ? LinkModeBiDir : LinkModeEpp;
+        const int opened = OpenPortConnection(sys, o.lptNumber - 1, mode);
+        if (opened != 0)
+            op.ShowMessage(MessageKind::Plain, "Hardware not detected!");
+        report.connection = ConnectionAfterOpen(sys, opened);
+    }
+    // ---- End of start-up.
+
+    // A signal during start-up stops the run before its command.
+    session.sys = &sys;
+    int status = StopSignal() == 0 ? chosen.run(session) : ExitFailed;
+    // A board that went away mid-run leaves its reason behind; the run cannot count as passed.
+    const std::string lost = board->backend->RefusalReason();
+    if (!lost.empty()) {
+        session.Note(lost);
+        if (status == 0)
+            status = ExitFailed;
+    }
+    ClosePortConnection(sys);
+    session.sys = nullptr;
+    return status;
+}
+
+// The report files, written last so that they carry the final exit status. A report that
+// cannot be written turns success into failure.
+int WriteReports(Report& report, const ReportFiles& files, CliSession& session)
+{
+    std::string error;
+    if (!files.junit.empty() && !WriteFileReplacing(files.junit, ReportToJunit(report), error)) {
+        session.Note("cannot write the JUnit report to " + files.junit + ": " + error);
+        if (report.exitStatus == 0)
+            report.exitStatus = ExitFailed;
+    }
+    if (files.json.empty())
+        return report.exitStatus;
+    // A file name or board address need not be UTF-8; such bytes become U+FFFD, not an exception.
+    const std::string json =
+        ReportToJson(report).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    const bool written = files.JsonToStdout() ? WriteAndFlush(std::cout, json, error)
+                                              : WriteFileReplacing(files.json, json, error);
+    if (!written) {
+        session.Note("cannot write the report to " + (files.JsonToStdout() ? "standard output" : files.json) + ": " +
+                     error);
+        if (report.exitStatus == 0)
+            report.exitStatus = ExitFailed;
+    }
+    return report.exitStatus;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    using namespace orvex;
-    using namespace orvex::cli;
-
 #ifndef _WIN32
     // A board socket that closes under us must end in an error result, not a signal.
     std::signal(SIGPIPE, SIG_IGN);
@@ -47,22 +216,8 @@ int main(int argc, char** argv)
 
     CLI::App app{"Set up, test and update the Orvex controller.", "orvex"};
     app.allow_windows_style_options(false); // options are --name everywhere, so /paths stay paths
-    std::string boardUri = "hw";
-    int lptNumber = 1;
-    std::string modeName = "epp";
-    bool yes = false;
-    unsigned timeoutSeconds = 600;
-    std::string tracePath;
-    app.add_option("--board", boardUri, BoardUriHelp)->capture_default_str();
-    app.add_option("--port", lptNumber, "LPT number")->check(CLI::Range(1, 8))->capture_default_str();
-    app.add_option("--mode", modeName, "transfer mode")
-        ->check(CLI::IsMember({"bidir", "epp"}))
-        ->capture_default_str();
-    app.add_flag("--yes", yes, "answer every question box with OK (otherwise Cancel)");
-    app.add_option("--timeout", timeoutSeconds, "a bound on the whole run, in seconds; past it the board counts as lost")
-        ->check(CLI::Range(1u, 31536000u))
-        ->capture_default_str();
-    app.add_option("--trace", tracePath, "record every register access as a Value Change Dump (FILE.vcd)");
+    GlobalOptions options;
+    AddGlobalOptions(app, options);
     app.require_subcommand(1, 1);
 
     CommandList commands;
@@ -71,16 +226,22 @@ int main(int argc, char** argv)
     AddTestCommand(app, commands);
     AddUpdateCommand(app, commands);
     AddMakeBfwCommand(app, commands);
-    for (Command& c : commands)
+    ReportFiles files;
+    for (Command& c : commands) {
         c.sub->fallthrough();
+        AddReportOptions(c, files);
+    }
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
-        return 0;
+        return WriteStdout(app.help());
+    } catch (const CLI::CallForVersion& e) {
+        return WriteStdout(std::string(e.what()) + "\n");
     } catch (const CLI::ParseError& e) {
-        std::cerr << "orvex: " << e.what() << " (see orvex --help)\n";
+        const std::string unknown = UnknownCommand(app);
+        std::cerr << "orvex: " << (unknown.empty() ? e.what() : "unknown command '" + unknown + "'")
+                  << " (see orvex --help)\n";
         return ExitUsage;
     }
 
@@ -93,46 +254,50 @@ int main(int argc, char** argv)
         std::cerr << "orvex: no command given (see orvex --help)\n";
         return ExitUsage;
     }
-
-    CliOperator op(std::cerr, yes);
-    CliLog log(std::cout);
-    if (!chosen->needsBoard)
-        return chosen->run(nullptr); // file tools: no board to open, miss or be refused
-
-    std::string error;
-    SystemClock wallClock;
-    RunDeadline deadline(wallClock, timeoutSeconds);
-    std::optional<OpenedBoard> board = OpenBoard(boardUri, lptNumber, error, {tracePath, &deadline});
-    if (!board) {
-        std::cerr << "orvex: " << error << '\n';
+    const bool boardless = chosen->runsWithoutBoard && chosen->runsWithoutBoard();
+    if (boardless && (!files.json.empty() || !files.junit.empty())) {
+        std::cerr << "orvex: a run without the board writes no report (see orvex --help)\n";
         return ExitUsage;
     }
-    if (!board->note.empty())
-        std::cerr << "orvex: " << board->note << '\n';
 
-    System sys(*board->backend, *board->clock, op);
-    CliSession session{sys, log, op, std::cerr, StderrIsTerminal()};
+    // With the report on standard output, the log moves to standard error.
+    CliLog log(files.JsonToStdout() ? std::cerr : std::cout);
+    CliOperator op(std::cerr, options.yes);
+    Report report;
+    CliSession session{nullptr, log, op, std::cerr, StderrIsTerminal(), report};
 
-    if (InitPortAccess(sys) != 0) {
-        const std::string reason = board->backend->RefusalReason();
-        if (!reason.empty())
-            std::cerr << "orvex: " << reason << '\n';
-        op.ShowMessage(MessageKind::Error, "Error load hardware driver!");
-        return ExitNoPortAccess;
+    int status = 0;
+    if (boardless) {
+        status = chosen->run(session); // file tools and listings: no board to open, miss or be refused
+    } else {
+        InstallStopSignals();
+        report.startTime = UtcNow();
+        report.host = HostName();
+        report.boardUri = options.boardUri;
+        report.port = options.lptNumber;
+        report.mode = options.modeName;
+        if (chosen->plan)
+            chosen->plan(report);
+        status = RunWithBoard(*chosen, options, session, op);
     }
-    if (chosen->needsConnection) {
-        const int mode = modeName == "bidir" ? LinkModeBiDir : LinkModeEpp;
-        if (OpenPortConnection(sys, lptNumber - 1, mode) != 0)
-            op.ShowMessage(MessageKind::Plain, "Hardware not detected!");
-    }
-    int status = chosen->run(&session);
-    // A board that went away mid-run leaves its reason behind; the run cannot count as passed.
-    const std::string lost = board->backend->RefusalReason();
-    if (!lost.empty()) {
-        std::cerr << "orvex: " << lost << '\n';
+
+    log.Finish();
+    if (!log.failure().empty()) {
+        session.Note(std::string("cannot write the log to ") +
+                     (files.JsonToStdout() ? "standard error" : "standard output") + ": " + log.failure());
         if (status == 0)
-            status = 1;
+            status = ExitFailed;
     }
-    ClosePortConnection(sys);
-    return status;
+    if (const int signal = StopSignal()) {
+        session.Note("stopped by " + SignalName(signal));
+        report.stopSignal = signal;
+        status = 128 + signal;
+    }
+    if (!chosen->reports)
+        return status;
+
+    report.messages = op.shown();
+    report.endTime = UtcNow();
+    report.exitStatus = status;
+    return WriteReports(report, files, session);
 }

@@ -16,11 +16,13 @@ constexpr int SendCount = 2 * BlockCount;
 constexpr int StaleReads = 16;
 constexpr int StaleBudget = 100;
 
-void AppendRate(TestContext& ctx, const char* format, double count, uint64_t start, uint64_t end)
+void AppendRate(TestContext& ctx, const char* format, const char* unit, double count, uint64_t start, uint64_t end)
 {
     if (ctx.frequency == 0)
         return;
-    ctx.result += Format(format, RatePerSecond(count, start, end, ctx.frequency));
+    const unsigned rate = RatePerSecond(count, start, end, ctx.frequency);
+    ctx.result += Format(format, rate);
+    ctx.measured = Measurement{static_cast<double>(rate), unit};
 }
 
 } // namespace
@@ -38,7 +40,7 @@ void RunLptPortTest(TestContext& ctx)
         port.PortIn(status);
     }
     const uint64_t end = ctx.sys.clock.Ticks();
-    AppendRate(ctx, "Speed %u\r\n", BlockCount * 5.0, start, end);
+    AppendRate(ctx, "Speed %u\r\n", "reads/s", BlockCount * 5.0, start, end);
 }
 
 void RunLptTxTest(TestContext& ctx)
@@ -59,7 +61,7 @@ void RunLptTxTest(TestContext& ctx)
 
     if (failed)
         return ctx.Fail("failed\r\n");
-    AppendRate(ctx, "Speed %u\r\n", SendCount, start, end);
+    AppendRate(ctx, "Speed %u\r\n", "bytes/s", SendCount, start, end);
 }
 
 void RunLptRxTest(TestContext& ctx)
@@ -105,7 +107,7 @@ void RunLptRxTest(TestContext& ctx)
         ctx.result += "Rx nonwaiting data\r\n";
     if (outcome != Complete)
         return ctx.Fail("failed\r\n");
-    AppendRate(ctx, "Speed %u. ", BlockCount, start, end);
+    AppendRate(ctx, "Speed %u. ", "bytes/s", BlockCount, start, end);
 
     link.SendByte(0x1A);
     for (int v = 1; v <= 255; ++v) {

@@ -1,10 +1,12 @@
 #include "diagnostics/MemoryTest.h"
 
-#include <fstream>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "base/Clock.h"
+#include "base/FileIo.h"
 #include "base/Format.h"
 #include "diagnostics/BlockRead.h"
 #include "diagnostics/TestContext.h"
@@ -46,11 +48,13 @@ void ComparePass(TestContext& ctx, const uint8_t* image, int pass, int& errors, 
     }
 }
 
+// A dump that cannot be written is skipped without a word. It replaces the old file through a
+// rename, so a symbolic link lying in its place is never followed.
 void SaveDump(const TestContext& ctx, const uint8_t* image)
 {
-    std::ofstream out(ctx.options.dumpDirectory / MemoryDumpName, std::ios::binary | std::ios::trunc);
-    if (out)
-        out.write(reinterpret_cast<const char*>(image), MemoryImageSize);
+    std::string error;
+    WriteFileReplacing((ctx.options.dumpDirectory / MemoryDumpName).string(),
+                       std::string_view(reinterpret_cast<const char*>(image), MemoryImageSize), error);
 }
 
 void ProbeLargeMemory(TestContext& ctx, uint8_t* image)

@@ -1,5 +1,7 @@
 #include "diagnostics/PeripheralTests.h"
 
+#include <cmath>
+
 #include "base/Clock.h"
 #include "base/Format.h"
 #include "diagnostics/RateMeasure.h"
@@ -46,8 +48,15 @@ void RunTimerTest(TestContext& ctx)
         return ctx.Fail(" Timeout error\r\n");
     if (outcome == WrongAnswer)
         return ctx.Fail(" Answer error\r\n");
-    if (ctx.frequency != 0)
-        ctx.result += Format("%f\r\n", ElapsedSeconds(start, end, ctx.frequency) * 0.4);
+    if (ctx.frequency == 0)
+        return;
+    // Ten waits of 250 ms against 2.5 s: 1.000000 for a timer that keeps time.
+    const double ratio = ElapsedSeconds(start, end, ctx.frequency) * 0.4;
+    ctx.result += Format("%f\r\n", ratio);
+    ctx.measured = Measurement{ratio, "ratio"};
+    // A figure on the boundary passes, whatever the rounding of the subtraction.
+    if (std::fabs(ratio - 1.0) > ctx.options.timerTolerancePercent / 100 + 1e-12)
+        ctx.Fail();
 }
 
 void RunPwmTest(TestContext& ctx)

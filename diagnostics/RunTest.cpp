@@ -18,7 +18,7 @@ int RunTest(System& sys, unsigned testNumber, std::string& result)
 }
 
 int RunTest(System& sys, unsigned testNumber, std::string& result, Verdict& verdict,
-            const TestOptions& options)
+            const TestOptions& options, std::optional<Measurement>* measured)
 {
     result.clear();
     TestContext ctx{sys, result, sys.clock.TickFrequency(), options};
@@ -46,6 +46,8 @@ int RunTest(System& sys, unsigned testNumber, std::string& result, Verdict& verd
         break;
     }
     verdict = ctx.verdict;
+    if (measured)
+        *measured = ctx.measured;
     return status;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "diagnostics/RunTest.h"
@@ -17,6 +18,7 @@ struct TestContext {
     uint64_t frequency; // ticks per second; 0 = no counter, no measured values
     const TestOptions& options;
     Verdict verdict = Verdict::Passed;
+    std::optional<Measurement> measured{};
 
     void Fail() { verdict = Verdict::Failed; }
     // Appends a failure line and marks the test failed.

@@ -12,13 +12,14 @@ namespace {
 int RunRecorded(System& sys, unsigned n, std::string& result, TestRunReport* report, const TestOptions& options)
 {
     Verdict verdict;
+    std::optional<Measurement> measured;
     const uint64_t start = sys.clock.Ticks();
-    const int status = RunTest(sys, n, result, verdict, options);
+    const int status = RunTest(sys, n, result, verdict, options, &measured);
     const uint64_t end = sys.clock.Ticks();
     if (report) {
         const uint64_t frequency = sys.clock.TickFrequency();
         const double seconds = frequency ? static_cast<double>(end - start) / static_cast<double>(frequency) : 0;
-        report->tests.push_back({n, TestCatalogue[n], verdict, result, seconds});
+        report->tests.push_back({n, TestCatalogue[n], verdict, result, seconds, measured});
     }
     return status;
 }

@@ -1,6 +1,7 @@
 // The two test runs of the main window, "Run >" and All Tests, shared by every front end.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct TestRecord {
     Verdict verdict = Verdict::Failed;
     std::string result; // the test's result text, also when the log did not show it
     double seconds = 0; // on the system's clock; 0 without a counter
+    std::optional<Measurement> measured; // the figure the result text shows, where there is one
 };
 
 struct TestRunReport {

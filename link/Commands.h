@@ -20,7 +20,9 @@ int WriteBlock(Link& link, const uint8_t* data); // BlockSize bytes; 0 ok, 1 fai
 int WriteRegister(Link& link, int reg, int value);
 int ReadRegister(Link& link, int reg);
 int ReadInfo(Link& link, ControllerInfo& info);
-int ReadSerialNumber(Link& link, uint8_t (&serial)[16]);
+// 0 valid, 1 status byte not 0 or missing, -1 serial bytes missing; statusByte, when given,
+// receives the status byte (-1 when it did not come).
+int ReadSerialNumber(Link& link, uint8_t (&serial)[16], int* statusByte = nullptr);
 int LinkCheck(Link& link);                // 0 ok, 1 count pattern wrong, 2 echo wrong
 int BaudDivisor(ControllerInfo& info, int baud);
 int SetupSerialPort(Link& link, ControllerInfo& info, int baud, int dataBits, int parity, int stopBits);

@@ -37,8 +37,10 @@ int ReadInfo(Link& link, ControllerInfo& info)
     return 0;
 }
 
-int ReadSerialNumber(Link& link, uint8_t (&serial)[16])
+int ReadSerialNumber(Link& link, uint8_t (&serial)[16], int* statusByte)
 {
+    if (statusByte)
+        *statusByte = -1;
     for (uint8_t& b : serial)
         b = 0;
     link.SendByte(CmdReadSerial);
@@ -48,7 +50,10 @@ int ReadSerialNumber(Link& link, uint8_t (&serial)[16])
             return -1;
         b = static_cast<uint8_t>(r);
     }
-    return ReadReply(link, ReplyBudget) == 0 ? 0 : 1;
+    const int status = ReadReply(link, ReplyBudget);
+    if (statusByte)
+        *statusByte = status;
+    return status == 0 ? 0 : 1;
 }
 
 int LinkCheck(Link& link)

@@ -1,7 +1,7 @@
 # The Debian packages the build needs, by purpose; sourced by the scripts.
 BUILD_PACKAGES=(build-essential cmake pkg-config ca-certificates
   qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev g++-mingw-w64-i686)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev g++-mingw-w64-i686 python3-jsonschema)
 # Runs the 32-bit Windows builds: wine32 is the 32-bit loader (i386 architecture), without
 # which wine starts nothing and says nothing.
 WINE_PACKAGES=(wine wine32:i386)

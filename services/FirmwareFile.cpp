@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
-#include <vector>
+#include <filesystem>
+#include <system_error>
+
+#include "base/FileIo.h"
 
 namespace orvex {
 
@@ -11,17 +13,6 @@ namespace {
 uint16_t Word(const uint8_t* header, int offset)
 {
     return static_cast<uint16_t>(header[offset] | header[offset + 1] << 8);
-}
-
-// The length by seeking to the end; -1 when the stream cannot tell (a pipe, for one).
-long long StreamLength(std::FILE* f)
-{
-    if (std::fseek(f, 0, SEEK_END) != 0)
-        return -1;
-    const long length = std::ftell(f);
-    if (length < 0 || std::fseek(f, 0, SEEK_SET) != 0)
-        return -1;
-    return length;
 }
 } // namespace
 
@@ -56,18 +47,28 @@ FirmwareFileStatus CheckFirmwareFile(uint64_t fileLength, std::span<const uint8_
     return FirmwareFileStatus::Ok;
 }
 
-FirmwareFileStatus ReadFirmwareFile(const std::string& path, FirmwareFile& file)
+FirmwareFileStatus ReadFirmwareFile(const std::string& path, FirmwareFile& file, std::string* reason)
 {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!f)
-        return FirmwareFileStatus::OpenFailed;
-    const long long length = StreamLength(f.get());
-    if (length < 0)
+    std::string bytes;
+    std::string error;
+    if (!ReadRegularFile(path, FirmwareFileReadLimit, bytes, error)) {
+        if (reason)
+            *reason = error;
+        // A regular file that opens but cannot be read whole (an I/O error, too large) is a
+        // read error; anything else could not be opened. Only a regular file is opened here,
+        // so this cannot block.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            return FirmwareFileStatus::OpenFailed;
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f)
+            return FirmwareFileStatus::OpenFailed;
+        std::fclose(f);
         return FirmwareFileStatus::ReadFailed;
-    std::vector<uint8_t> head(FirmwareFileCap);
-    head.resize(std::fread(head.data(), 1, head.size(), f.get()));
-    const bool readFailed = std::ferror(f.get()) != 0;
-    return CheckFirmwareFile(static_cast<uint64_t>(length), head, readFailed, file);
+    }
+    const std::span<const uint8_t> head(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                        std::min<size_t>(bytes.size(), FirmwareFileCap));
+    return CheckFirmwareFile(bytes.size(), head, false, file);
 }
 
 } // namespace orvex

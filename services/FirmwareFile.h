@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -53,7 +54,14 @@ enum class FirmwareFileStatus {
 FirmwareFileStatus CheckFirmwareFile(uint64_t fileLength, std::span<const uint8_t> head, bool readFailed,
                                      FirmwareFile& file);
 
-// Opens path as raw bytes, reads it and checks it.
-FirmwareFileStatus ReadFirmwareFile(const std::string& path, FirmwareFile& file);
+// The largest file read. Only the first FirmwareFileCap bytes count, but a longer file is
+// still a firmware file; beyond this it is refused rather than read.
+constexpr std::size_t FirmwareFileReadLimit = 1 << 20;
+
+// Reads the regular file at path and checks it. A directory, FIFO, device or a file over
+// FirmwareFileReadLimit is refused without blocking: OpenFailed when path names no regular
+// file or it cannot be opened, ReadFailed when it opens but cannot be read whole. reason, when given, receives the system's
+// one-line account of such a failure.
+FirmwareFileStatus ReadFirmwareFile(const std::string& path, FirmwareFile& file, std::string* reason = nullptr);
 
 } // namespace orvex

@@ -102,8 +102,9 @@ bool OpenUpdate(System& sys, Operator& op, const FirmwareHeader& header)
     return true;
 }
 
-// The block count, the blocks and the final reply; false when any of them failed.
-bool SendBlocks(System& sys, Operator& op, const FirmwareFile& file, ProgressDialog& progress)
+// The block count, the blocks and the final reply; false when any of them failed. blocksSent
+// counts the blocks that went out.
+bool SendBlocks(System& sys, Operator& op, const FirmwareFile& file, ProgressDialog& progress, int& blocksSent)
 {
     Link& link = sys.link;
     link.SendByte(file.blocks);
@@ -125,6 +126,7 @@ bool SendBlocks(System& sys, Operator& op, const FirmwareFile& file, ProgressDia
         // The record's trailing byte, or after a cut block simply the next byte.
         link.SendByte(file.payload[j]);
         ++j;
+        ++blocksSent;
         sys.clock.SleepMs(5);
         const int r = ReadReply(link, BlockReplyBudget);
         if (r != 0) {
@@ -162,25 +164,32 @@ private:
 };
 } // namespace
 
-UpdateResult UpdateFirmware(System& sys, Operator& op, ProgressFactory& progress, const std::string& path)
+UpdateResult UpdateFirmware(System& sys, Operator& op, ProgressFactory& progress, const std::string& path,
+                            UpdateRecord* record)
 {
+    UpdateRecord local;
+    UpdateRecord& rec = record ? *record : local;
     // The buffer is large; it lives for this run only.
     const auto file = std::make_unique<FirmwareFile>();
-    if (!AcceptFile(op, ReadFirmwareFile(path, *file), file->header))
+    if (!AcceptFile(op, ReadFirmwareFile(path, *file, &rec.fileError), file->header))
         return UpdateResult::NotStarted;
+    rec.fileAccepted = true;
+    rec.fileVersion = file->header.fileVersion;
+    rec.blocks = file->blocks;
     if (!ConfirmVersion(op, file->header.fileVersion, sys.ControllerInfo.firmwareVersion))
         return UpdateResult::NotStarted;
 
     ProgressWindow window(progress, file->header.payloadLength);
     if (!OpenUpdate(sys, op, file->header))
         return UpdateResult::Failed;
-    const bool completed = SendBlocks(sys, op, *file, *window);
+    const bool completed = SendBlocks(sys, op, *file, *window, rec.blocksSent);
     FlushReplies(sys.link);
     if (completed)
         op.ShowMessage(MessageKind::Plain, "Update complete");
     sys.link.SendByte(0);
     sys.link.ResetController();
     ReadInfo(sys.link, sys.ControllerInfo);
+    rec.finalVersion = sys.ControllerInfo.firmwareVersion;
     return completed ? UpdateResult::Completed : UpdateResult::Failed;
 }
 

@@ -2,6 +2,8 @@
 // controller's boot loader block by block under a progress window.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace orvex {
@@ -16,8 +18,19 @@ enum class UpdateResult {
     Failed,     // the boot loader refused a step or a block
 };
 
+// What an update did, for a caller that keeps a record of it.
+struct UpdateRecord {
+    std::string fileError;      // why the file could not be read, as the system put it
+    bool fileAccepted = false;  // the file passed its checks; its header fields follow
+    uint16_t fileVersion = 0;
+    int blocks = 0;
+    int blocksSent = 0;         // blocks whose bytes went out, acknowledged or not
+    std::optional<uint16_t> finalVersion; // firmwareVersion from the closing ReadInfo
+};
+
 // Message boxes go to op (normally sys.op; a front end may pass one that shares the progress
 // window's output); nothing is written to the log.
-UpdateResult UpdateFirmware(System& sys, Operator& op, ProgressFactory& progress, const std::string& path);
+UpdateResult UpdateFirmware(System& sys, Operator& op, ProgressFactory& progress, const std::string& path,
+                            UpdateRecord* record = nullptr);
 
 } // namespace orvex

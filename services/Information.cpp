@@ -1,5 +1,8 @@
 #include "services/Information.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/Format.h"
 #include "base/Log.h"
 #include "link/Commands.h"
@@ -9,7 +12,12 @@ namespace orvex {
 
 namespace {
 constexpr int CmdReadCrc = 28;
-constexpr int CrcBytes = 6;
+
+class NoLog final : public Log {
+public:
+    void AppendLog(const std::string&) override {}
+    void ClearLog() override {}
+};
 
 void AppendIdentity(const ControllerInfo& info, Log& log)
 {
@@ -20,10 +28,13 @@ void AppendIdentity(const ControllerInfo& info, Log& log)
                          unsigned(info.ramSizeKb), unsigned(info.mcuSpeed), unsigned(info.fpgaSpeed)));
 }
 
-void AppendSerial(Link& link, Log& log)
+void AppendSerial(Link& link, Log& log, StatusReply<16>& serial)
 {
     uint8_t s[16];
-    if (ReadSerialNumber(link, s) != 0) {
+    const int r = ReadSerialNumber(link, s, &serial.status);
+    serial.complete = r != -1;
+    std::copy(std::begin(s), std::end(s), serial.bytes.begin());
+    if (r != 0) {
         log.AppendLog("Serial Not Read\r\n");
         return;
     }
@@ -32,37 +43,53 @@ void AppendSerial(Link& link, Log& log)
                          s[8], s[9], s[10], s[11], s[12], s[13], s[14], s[15]));
 }
 
-void AppendCrc(Link& link, Log& log)
+void AppendCrc(Link& link, Log& log, StatusReply<6>& crc)
 {
     link.SendByte(CmdReadCrc);
-    int c[CrcBytes];
-    for (int& b : c) {
-        b = ReadReply(link, ReplyBudget);
-        if (b == -1) {
+    for (uint8_t& b : crc.bytes) {
+        const int r = ReadReply(link, ReplyBudget);
+        if (r == -1) {
             log.AppendLog("err!!! ");
             log.AppendLog("CRC Not Read!\r\n");
             return;
         }
+        b = static_cast<uint8_t>(r);
     }
-    if (ReadReply(link, ReplyBudget) != 0) {
+    crc.complete = true;
+    crc.status = ReadReply(link, ReplyBudget);
+    if (crc.status != 0) {
         log.AppendLog("CRC Not Read!\r\n");
         return;
     }
     // A 32-bit and a 16-bit value, both sent low byte first.
+    const auto& c = crc.bytes;
     log.AppendLog(Format("CRC = %02X%02X - %02X%02X - %02X%02X\r\n", c[3], c[2], c[1], c[0], c[5], c[4]));
 }
-} // namespace
 
-void ShowInformation(System& sys, Log& log)
+// Steps 4 to 6 of the command.
+SerialAndCrc AppendSerialAndCrc(Link& link, Log& log)
 {
-    Link& link = sys.link;
-    ReadInfo(link, sys.ControllerInfo);
-    AppendIdentity(sys.ControllerInfo, log);
     for (int i = 0; i < 3; ++i)
         link.SendByte(0);
     FlushReplies(link);
-    AppendSerial(link, log);
-    AppendCrc(link, log);
+    SerialAndCrc read;
+    AppendSerial(link, log, read.serial);
+    AppendCrc(link, log, read.crc);
+    return read;
+}
+} // namespace
+
+SerialAndCrc ShowInformation(System& sys, Log& log)
+{
+    ReadInfo(sys.link, sys.ControllerInfo);
+    AppendIdentity(sys.ControllerInfo, log);
+    return AppendSerialAndCrc(sys.link, log);
+}
+
+SerialAndCrc ReadSerialAndCrc(System& sys)
+{
+    NoLog none;
+    return AppendSerialAndCrc(sys.link, none);
 }
 
 } // namespace orvex

@@ -143,6 +143,17 @@ TEST_F(SramTest, PassOneErrorShowsOffsetByteAndOffsetLowByteAndSavesTheImage)
     EXPECT_EQ(image[0x124], MemoryPatternOne(0x124));
 }
 
+TEST_F(SramTest, DumpReplacesASymbolicLinkInsteadOfWritingThroughIt)
+{
+    const fs::path elsewhere = dir / "elsewhere.txt";
+    std::ofstream(elsewhere) << "keep";
+    fs::create_symlink(elsewhere, Dump());
+    Run(WithRamFaults({{0x123, 0x55, 1}}));
+    EXPECT_FALSE(fs::is_symlink(Dump()));
+    EXPECT_EQ(fs::file_size(Dump()), 0x20000u);
+    EXPECT_EQ(fs::file_size(elsewhere), 4u);
+}
+
 TEST_F(SramTest, ErrorLinesStopAtSixInPassOneAndElevenInAll)
 {
     std::vector<sim::RamFault> seven;

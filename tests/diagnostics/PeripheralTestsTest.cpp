@@ -40,6 +40,50 @@ TEST(TimerTest, TenWaitsOfAQuarterSecondGiveOne)
     EXPECT_EQ(verdict, Verdict::Passed);
 }
 
+TEST(TimerTest, VerdictFailsOutsideTheToleranceAndTheFigureStaysAsPrinted)
+{
+    const struct {
+        unsigned waitMs; // per timer command, on a clock that only the timer moves
+        double tolerancePercent;
+        const char* result;
+        Verdict verdict;
+    } cases[] = {
+        {250, 2, "1.000000\r\n", Verdict::Passed},
+        {255, 2, "1.020000\r\n", Verdict::Passed},
+        {256, 2, "1.024000\r\n", Verdict::Failed},
+        {245, 2, "0.980000\r\n", Verdict::Passed},
+        {500, 2, "2.000000\r\n", Verdict::Failed},
+        {500, 100, "2.000000\r\n", Verdict::Passed},
+        {0, 2, "0.000000\r\n", Verdict::Failed},
+    };
+    for (const auto& c : cases) {
+        ScriptedController controller;
+        FakeClock clock;
+        FakeOperator op;
+        System sys(controller, clock, op);
+        InitPortAccess(sys);
+        sys.port.PortBase = 0x378;
+        sys.link.SelectLinkMode(LinkModeEpp);
+        controller.onByte = [&clock, &c](ScriptedController& sc, uint8_t) {
+            if (sc.sent.size() >= 2 && sc.sent[sc.sent.size() - 2] == 0x0C) {
+                clock.ticks += uint64_t(c.waitMs) * 1000;
+                sc.Reply(0x00);
+            }
+        };
+        TestOptions options;
+        options.timerTolerancePercent = c.tolerancePercent;
+        std::string result;
+        Verdict verdict;
+        std::optional<Measurement> measured;
+        EXPECT_EQ(RunTest(sys, TestTimer, result, verdict, options, &measured), 0);
+        EXPECT_EQ(result, c.result) << c.waitMs;
+        EXPECT_EQ(verdict, c.verdict) << c.waitMs << " ms, " << c.tolerancePercent << " %";
+        ASSERT_TRUE(measured);
+        EXPECT_DOUBLE_EQ(measured->value, c.waitMs / 250.0);
+        EXPECT_STREQ(measured->unit, "ratio");
+    }
+}
+
 TEST(TimerTest, OnTheVirtualBoardTheHandshakeAddsMicroseconds)
 {
     SimSystem s;

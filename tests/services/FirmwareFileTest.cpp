@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -136,10 +139,37 @@ TEST(FirmwareFile, ReadsWhatMakeFirmwareFileWrites)
     EXPECT_FALSE(MakeFirmwareFile(1, std::vector<uint8_t>(FirmwareMaxCodeLength + 1)));
 }
 
-TEST(FirmwareFile, MissingFileCannotBeOpened)
+TEST(FirmwareFile, OnlyARegularFileIsRead)
 {
-    FirmwareFile file;
-    EXPECT_EQ(ReadFirmwareFile("no-such-dir/orvexfw.bfw", file), FirmwareFileStatus::OpenFailed);
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("firmware-kinds-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const std::vector<uint8_t> longFile = FileBytes(8000, FirmwareBufferSize);
+    std::ofstream(dir / "long.bfw", std::ios::binary)
+        .write(reinterpret_cast<const char*>(longFile.data()), std::streamsize(longFile.size()));
+    std::ofstream(dir / "huge.bfw").close();
+    fs::resize_file(dir / "huge.bfw", FirmwareFileReadLimit + 1);
+
+    const struct {
+        fs::path path;
+        FirmwareFileStatus status;
+        const char* reason;
+    } cases[] = {
+        {dir / "missing.bfw", FirmwareFileStatus::OpenFailed, "No such file or directory"},
+        {dir, FirmwareFileStatus::OpenFailed, "Is a directory"},
+        {dir / "fifo", FirmwareFileStatus::OpenFailed, "not a regular file"}, // without blocking on a writer
+        {"/dev/zero", FirmwareFileStatus::OpenFailed, "not a regular file"},
+        {dir / "huge.bfw", FirmwareFileStatus::ReadFailed, "larger than 1048576 bytes"},
+        {dir / "long.bfw", FirmwareFileStatus::Ok, ""}, // only its first 7140 bytes count
+    };
+    for (const auto& c : cases) {
+        FirmwareFile file;
+        std::string reason;
+        EXPECT_EQ(ReadFirmwareFile(c.path.string(), file, &reason), c.status) << c.path;
+        EXPECT_EQ(reason, c.reason) << c.path;
+    }
+    fs::remove_all(dir);
 }
 
 } // namespace
