@@ -13,6 +13,7 @@ enum CommandId : int {
     IdUpdateFirmware = 32790,
     IdAllTests = 32791,
     IdInformation = 32792,
+    IdUpdateFirmwareFromFile = 32793,
     IdAbout = 57664,
     IdExit = 57665,
 };
