@@ -14,8 +14,8 @@ namespace orvex::app::win32 {
 
 static_assert(ID_STOP == IdStop && ID_CLEAR == IdClear && ID_RUN == IdRun && ID_SAVE_LOG == IdSaveLog &&
               ID_PORT_SELECT == IdPortSelect && ID_UPDATE_FIRMWARE == IdUpdateFirmware &&
-              ID_ALL_TESTS == IdAllTests && ID_INFORMATION == IdInformation && ID_ABOUT == IdAbout &&
-              ID_EXIT == IdExit,
+              ID_ALL_TESTS == IdAllTests && ID_INFORMATION == IdInformation &&
+              ID_UPDATE_FIRMWARE_FILE == IdUpdateFirmwareFromFile && ID_ABOUT == IdAbout && ID_EXIT == IdExit,
               "the resource script's commands are the window logic's");
 
 namespace {
@@ -181,13 +181,14 @@ void MainDialog::SelectTestRow(int row)
 
 void MainDialog::EnableCommands(bool enabled)
 {
-    // A control that loses its enabled state with the keyboard focus would leave the keys
-    // nowhere: the focus goes to the test list, where Enter does nothing.
-    if (!enabled)
+    // A button that is disabled with the keyboard focus would leave the keys nowhere: the
+    // focus goes to the test list, where Enter does nothing.
+    if (HWND focus = GetFocus(); !enabled && focus && GetParent(focus) == window_ &&
+                                 !AvailableWhileRunning(GetDlgCtrlID(focus)) && IsCommand(GetDlgCtrlID(focus)))
         SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(testList_), TRUE);
     HMENU menu = GetMenu(window_);
     for (int id : Commands) {
-        if (id == ID_STOP)
+        if (AvailableWhileRunning(id))
             continue;
         if (HWND button = GetDlgItem(window_, id))
             EnableWindow(button, enabled);

@@ -14,6 +14,7 @@
 #include "app/win32/WideText.h"
 #include "base/Version.h"
 #include "boards/OpenBoard.h"
+#include "link/PortIndex.h"
 #include "link/System.h"
 
 namespace {
@@ -51,15 +52,20 @@ std::vector<std::string> CommandLineArguments()
     return args;
 }
 
-// Text for the user: to the standard stream when the program was started with one (a console
-// or a pipe), else in a message box.
-void Tell(DWORD stream, const std::string& text, DialogOperator& op, MessageKind kind)
+// A program of the window subsystem has standard streams only when its starter gave it some
+// (a pipe, a file, Wine's terminal).
+bool WriteToStream(DWORD stream, const std::string& text)
 {
     HANDLE h = GetStdHandle(stream);
     DWORD written = 0;
-    if (h && h != INVALID_HANDLE_VALUE && WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
-        return;
-    op.ShowMessage(kind, text);
+    return h && h != INVALID_HANDLE_VALUE && WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+// Text for the user: to the standard stream when there is one, else in a message box.
+void Tell(DWORD stream, const std::string& text, DialogOperator& op, MessageKind kind)
+{
+    if (!WriteToStream(stream, text))
+        op.ShowMessage(kind, text);
 }
 
 } // namespace
@@ -93,14 +99,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     InitCommonControlsEx(&controls);
 
     const app::SettingsStore store = app::SettingsStore::ForProgram(NarrowPath(programPath));
-    // The hardware board opens the port the settings name.
-    const int storedIndex = store.Load().PortIndex;
-    std::optional<OpenedBoard> opened =
-        OpenBoard(args->board, storedIndex >= 0 && storedIndex <= 7 ? storedIndex + 1 : 1, error);
+    // The hardware board opens the port the settings name, else LPT1.
+    const std::optional<int> storedLpt = LptNumberOf(store.Load().PortIndex);
+    std::optional<OpenedBoard> opened = OpenBoard(args->board, storedLpt.value_or(0) >= 1 ? *storedLpt : 1, error);
     if (!opened) {
         Tell(STD_ERROR_HANDLE, "orvex-setup: " + error + "\r\n", op, MessageKind::Error);
         return ExitUsage;
     }
+    if (!opened->note.empty())
+        WriteToStream(STD_ERROR_HANDLE, "orvex-setup: " + opened->note + "\r\n");
 
     System sys(*opened->backend, *opened->clock, op);
     MainDialog window(instance);

@@ -53,7 +53,8 @@ TEST_F(SettingsFileTest, FirstRunUsesDefaultsAndWritesTheSection)
     const Settings s = LoadSettings(path);
     EXPECT_EQ(s.PortIndex, 0);
     EXPECT_EQ(s.LinkMode, 1);
-    ASSERT_TRUE(SaveSettings(path, s));
+    std::string error;
+    ASSERT_TRUE(SaveSettings(path, s, error)) << error;
     EXPECT_EQ(Read(), "[OPTIONS]\nPORT=0\nMODE=1\n");
 }
 
@@ -100,14 +101,17 @@ TEST_F(SettingsFileTest, SavingKeepsEveryOtherLineAsItWas)
     };
     for (const Case& c : cases) {
         Write(c.before);
-        ASSERT_TRUE(SaveSettings(path, {2, 1}));
+        std::string error;
+        ASSERT_TRUE(SaveSettings(path, {2, 1}, error)) << error;
         EXPECT_EQ(Read(), c.after) << c.before;
     }
 }
 
 TEST_F(SettingsFileTest, SaveReportsAFileThatCannotBeWritten)
 {
-    EXPECT_FALSE(SaveSettings((dir / "missing" / "x.INI").string(), {}));
+    std::string error;
+    EXPECT_FALSE(SaveSettings((dir / "missing" / "x.INI").string(), {}, error));
+    EXPECT_EQ(error, "No such file or directory");
 }
 
 TEST(IniText, ValueIgnoresCommentsAndKeysOfOtherSections)

@@ -5,13 +5,13 @@
 #include <QTimer>
 
 #include "app/CommandId.h"
-#include "app/LogPane.h"
+#include "app/qt/LogPane.h"
 #include "diagnostics/TestCatalogue.h"
 #include "link/PortConnection.h"
 #include "services/Information.h"
 #include "services/MakeFirmwareFile.h"
 #include "tests/support/FakeLog.h"
-#include "tests/app/AppFixture.h"
+#include "tests/app/qt/AppFixture.h"
 
 namespace orvex::test {
 namespace {
@@ -99,7 +99,7 @@ TEST_F(MainWindow, StopEndsAllTestsAfterTheRunningTestAndOnlyAllTests)
     EXPECT_EQ(list.currentRow(), 9);
 }
 
-TEST_F(MainWindow, ClosingDuringARunEndsTheWindowOnlyAfterTheRun)
+TEST_F(MainWindow, ClosingDuringARunStopsItThenClosesTheWindow)
 {
     StartApp();
     QListWidget& list = window().testList();
@@ -112,7 +112,9 @@ TEST_F(MainWindow, ClosingDuringARunEndsTheWindowOnlyAfterTheRun)
     QTimer::singleShot(10000, &window(), [this] { window().done(-1); }); // should it never close
     EXPECT_EQ(window().exec(), QDialog::Rejected);
 
-    EXPECT_NE(Log().find("SRAM test: "), std::string::npos);
+    // The running test finished, none followed, "Exit" ran.
+    EXPECT_TRUE(Log().ends_with("Timer test: \nStop")) << Log();
+    EXPECT_EQ(board->controller().received().back(), 0x00);
     EXPECT_TRUE(sys->port.PortAccessReady);
     app->Finish();
     EXPECT_FALSE(sys->port.PortAccessReady);
@@ -185,7 +187,7 @@ TEST_F(MainWindow, SaveLogFailuresAreReported)
         {"one line without a break", std::string("unused"), {{MessageKind::Plain, "Data list empty!"}}, false},
         {lines, std::nullopt, {}, true},
         {lines, dir.string(), {{MessageKind::Plain, "Error open file!"}}, true},
-        {lines, std::string("/dev/full"), {{MessageKind::Plain, "Error write file!"}}, true},
+        {lines, std::string("/dev/null"), {{MessageKind::Plain, "Error open file!"}}, true}, // never replaced
     };
     for (const Case& c : cases) {
         window().ClearLog();

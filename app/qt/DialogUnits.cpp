@@ -1,4 +1,4 @@
-#include "app/DialogUnits.h"
+#include "app/qt/DialogUnits.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -7,8 +7,11 @@ namespace orvex::app {
 
 QFont DialogFont()
 {
+    // The layout's own 8 points, or the desktop's font where the user chose a larger one: the
+    // dialog units then grow the whole window evenly.
     QFont font = QApplication::font();
-    font.setPointSize(8);
+    if (font.pointSizeF() <= 8)
+        font.setPointSize(8);
     return font;
 }
 

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/ProgressDialog.h"
+#include "app/qt/ProgressDialog.h"
 
 namespace orvex::test {
 namespace {

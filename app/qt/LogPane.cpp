@@ -1,4 +1,4 @@
-#include "app/LogPane.h"
+#include "app/qt/LogPane.h"
 
 #include <QScrollBar>
 #include <QTextBlock>

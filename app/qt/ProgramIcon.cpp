@@ -1,4 +1,4 @@
-#include "app/ProgramIcon.h"
+#include "app/qt/ProgramIcon.h"
 
 // The resources live in a static library: register them before the first use.
 static void InitAppResources()

@@ -8,8 +8,9 @@
 #include <iterator>
 #include <memory>
 
-#include "app/MainDialog.h"
-#include "app/SetupApp.h"
+#include "app/MainWindowLogic.h"
+#include "app/qt/MainDialog.h"
+#include "app/qt/SetupApp.h"
 #include "link/System.h"
 #include "sim/Board.h"
 #include "tests/app/FakeDesktopOperator.h"
@@ -45,7 +46,7 @@ protected:
         sys.reset();
         board = std::make_unique<sim::Board>(config);
         sys = std::make_unique<System>(*board, board->clock(), op);
-        app = std::make_unique<app::SetupApp>((dir / "orvex-setup").string(), *sys, op);
+        app = std::make_unique<app::SetupApp>(Store(), *sys, op);
     }
     void StartApp(const sim::BoardConfig& config = {})
     {
@@ -53,6 +54,8 @@ protected:
         ASSERT_TRUE(app->Start());
     }
 
+    // The settings file beside a program in dir; no per-user file.
+    app::SettingsStore Store() const { return {settingsPath().string(), ""}; }
     app::MainDialog& window() { return *app->mainDialog(); }
     std::filesystem::path settingsPath() const { return dir / "orvex-setup.INI"; }
 

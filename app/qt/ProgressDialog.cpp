@@ -1,4 +1,4 @@
-#include "app/ProgressDialog.h"
+#include "app/qt/ProgressDialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/DialogUnits.h"
+#include "app/qt/DialogUnits.h"
 
 namespace orvex::app {
 

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "app/CommandId.h"
-#include "app/DeviceSetupDialog.h"
-#include "tests/app/AppFixture.h"
+#include "app/qt/DeviceSetupDialog.h"
+#include "tests/app/qt/AppFixture.h"
 
 namespace orvex::test {
 namespace {
@@ -107,7 +107,7 @@ TEST_F(DeviceSetup, APortThatCannotBeClaimedIsExplained)
     board = std::make_unique<sim::Board>(TwoPorts());
     RefusingLpt3 backend(*board);
     sys = std::make_unique<System>(backend, board->clock(), op);
-    app = std::make_unique<app::SetupApp>((dir / "orvex-setup").string(), *sys, op);
+    app = std::make_unique<app::SetupApp>(Store(), *sys, op);
     ASSERT_TRUE(app->Start());
 
     const auto choosePort = [&](int row) {
@@ -139,7 +139,7 @@ TEST_F(DeviceSetup, AModeChoiceSwitchesThePortAtOnceAndCancelKeepsTheSettings)
     EXPECT_EQ(sys->link.ops.SendByte, BiDirLinkOps.SendByte);
 }
 
-TEST_F(DeviceSetup, OkWithoutAPortKeepsTheDialogOpenButStoresTheMode)
+TEST_F(DeviceSetup, OkWithoutAPortOrModeKeepsTheDialogOpenAndTheStoredMode)
 {
     std::ofstream(settingsPath()) << "[OPTIONS]\nPORT=7\nMODE=5\n";
     StartApp(TwoPorts());
@@ -150,7 +150,7 @@ TEST_F(DeviceSetup, OkWithoutAPortKeepsTheDialogOpenButStoresTheMode)
         ClickOk(d);
         EXPECT_TRUE(d.isVisible());
     });
-    EXPECT_EQ(app->settings().LinkMode, -1);
+    EXPECT_EQ(app->settings().LinkMode, 5);
     EXPECT_EQ(app->settings().PortIndex, 7);
     EXPECT_EQ(sys->port.PortBase, base);
 }

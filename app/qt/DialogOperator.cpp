@@ -1,4 +1,4 @@
-#include "app/DialogOperator.h"
+#include "app/qt/DialogOperator.h"
 
 #include <QApplication>
 #include <QFileDialog>

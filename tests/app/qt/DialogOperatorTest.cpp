@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/DialogOperator.h"
+#include "app/qt/DialogOperator.h"
 
 namespace orvex::app {
 namespace {

@@ -7,10 +7,10 @@
 #include <cstdio>
 
 #include "app/CommandId.h"
-#include "app/DialogOperator.h"
-#include "app/MainDialog.h"
-#include "app/ProgramIcon.h"
-#include "app/SetupApp.h"
+#include "app/qt/DialogOperator.h"
+#include "app/qt/MainDialog.h"
+#include "app/qt/ProgramIcon.h"
+#include "app/qt/SetupApp.h"
 #include "link/System.h"
 #include "sim/Board.h"
 
@@ -43,7 +43,8 @@ int main(int argc, char** argv)
     sim::Board board;
     app::DialogOperator op(QStringLiteral("orvex-setup"));
     System sys(board, board.clock(), op);
-    app::SetupApp setup(QDir(settingsDir.path()).filePath(QStringLiteral("orvex-setup")).toStdString(), sys, op);
+    const app::SettingsStore store{QDir(settingsDir.path()).filePath(QStringLiteral("orvex-setup.INI")).toStdString(), ""};
+    app::SetupApp setup(store, sys, op);
     if (!setup.Start())
         return 1;
 

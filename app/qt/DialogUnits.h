@@ -9,7 +9,7 @@
 
 namespace orvex::app {
 
-// The font every window of the program is laid out in.
+// The font every window of the program is laid out in: 8 points, or the desktop font when larger.
 QFont DialogFont();
 
 class DialogUnits {

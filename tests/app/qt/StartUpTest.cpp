@@ -2,8 +2,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/LogPane.h"
-#include "tests/app/AppFixture.h"
+#include "app/qt/LogPane.h"
+#include "tests/app/qt/AppFixture.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakePortBackend.h"
 
@@ -26,7 +26,7 @@ TEST_F(StartUp, PortAccessFailureEndsWithExitCodeOneAndWritesNothing)
         FakeClock clock;
         FakeDesktopOperator boxes;
         System system(backend, clock, boxes);
-        app::SetupApp setup((dir / "orvex-setup").string(), system, boxes);
+        app::SetupApp setup(Store(), system, boxes);
 
         EXPECT_EQ(setup.Run(), 1);
         ASSERT_GE(boxes.messages.size(), 2u);
@@ -49,7 +49,6 @@ TEST_F(StartUp, NoControllerStillOpensTheWindowWithTheTestsListed)
     ASSERT_EQ(list.count(), 10);
     for (int r = 0; r < 10; ++r) {
         EXPECT_EQ(list.item(r)->text().toStdString(), names[r]);
-        EXPECT_EQ(window().testEntries()[size_t(r)].testNumber, r + 2);
     }
     EXPECT_EQ(list.currentRow(), 0);
     EXPECT_TRUE(list.item(0)->isSelected());

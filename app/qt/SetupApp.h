@@ -1,10 +1,10 @@
-// The application object: the settings file, the start-up in its order and the end of the run.
+// The application object: the start-up in its order, the main window until it closes, and the
+// end of the run.
 #pragma once
 
 #include <memory>
-#include <string>
 
-#include "app/SettingsFile.h"
+#include "app/SettingsStore.h"
 
 namespace orvex {
 struct System;
@@ -14,10 +14,11 @@ namespace orvex::app {
 
 class DesktopOperator;
 class MainDialog;
+class MainWindowLogic;
 
 class SetupApp {
 public:
-    SetupApp(const std::string& programPath, System& sys, DesktopOperator& op);
+    SetupApp(SettingsStore store, System& sys, DesktopOperator& op);
     ~SetupApp();
 
     // The whole run: start, the main window until it closes, finish. The exit code: 1 when
@@ -27,19 +28,20 @@ public:
     // Start-up up to the main window's first showing; false after the fatal error (nothing
     // is written then).
     bool Start();
-    // After the main window has closed: destroys it (closing the port connection), then
-    // writes the settings.
+    // After the main window has closed: closes the port connection, writes the settings and
+    // destroys the window.
     void Finish();
 
     MainDialog* mainDialog() const { return mainDialog_.get(); }
-    const Settings& settings() const { return settings_; }
+    MainWindowLogic* logic() const { return logic_.get(); }
+    const Settings& settings() const;
 
 private:
+    SettingsStore store_;
     System& sys_;
     DesktopOperator& op_;
-    std::string settingsFile_;
-    Settings settings_;
     std::unique_ptr<MainDialog> mainDialog_;
+    std::unique_ptr<MainWindowLogic> logic_;
 };
 
 } // namespace orvex::app

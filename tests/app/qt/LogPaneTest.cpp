@@ -1,7 +1,7 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
-#include "app/LogPane.h"
+#include "app/qt/LogPane.h"
 
 namespace orvex::app {
 namespace {

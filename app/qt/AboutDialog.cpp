@@ -1,10 +1,11 @@
-#include "app/AboutDialog.h"
+#include "app/qt/AboutDialog.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/DialogUnits.h"
-#include "app/ProgramIcon.h"
+#include "app/qt/DialogUnits.h"
+#include "app/qt/ProgramIcon.h"
+#include "base/Version.h"
 
 namespace orvex::app {
 
@@ -21,7 +22,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     icon->setGeometry(iconRect);
     icon->setPixmap(ProgramIcon().pixmap(iconRect.size()));
 
-    auto* name = new QLabel(QStringLiteral("Orvex Setup v1.22"), this);
+    auto* name = new QLabel(QStringLiteral("Orvex Setup v") + QString::fromLatin1(ProgramVersion), this);
     name->setGeometry(du.Rect(40, 14, 130, 9));
     auto* notice = new QLabel(QStringLiteral("Setup, tests and firmware for the Orvex controller."), this);
     notice->setWordWrap(true);
