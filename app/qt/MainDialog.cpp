@@ -39,7 +39,7 @@ void MainDialog::BuildWindow()
         action->setObjectName(QStringLiteral("command%1").arg(id));
         action->setShortcut(shortcut);
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-        if (id != IdExit)
+        if (!AvailableWhileRunning(id))
             commandActions_ << action;
     };
     QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
@@ -74,7 +74,7 @@ void MainDialog::BuildWindow()
         // No default button: Enter must not press one.
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
-        if (id != IdStop)
+        if (!AvailableWhileRunning(id))
             commandButtons_ << b;
     };
     addButton("Run >", IdRun, "runButton", du.Rect(10, 8, 51, 14));

@@ -11,6 +11,7 @@
 #include "app/win32/Arguments.h"
 #include "app/win32/DialogOperator.h"
 #include "app/win32/MainDialog.h"
+#include "app/win32/ProgramName.h"
 #include "app/win32/WideText.h"
 #include "base/Version.h"
 #include "boards/OpenBoard.h"
@@ -30,15 +31,6 @@ std::wstring ProgramPath()
     const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     path.resize(n);
     return path;
-}
-
-// The caption of every message box: the program file's name without its extension.
-std::wstring BaseName(const std::wstring& path)
-{
-    const size_t slash = path.find_last_of(L"\\/:");
-    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind(L'.');
-    return dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 std::vector<std::string> CommandLineArguments()
@@ -73,7 +65,7 @@ void Tell(DWORD stream, const std::string& text, DialogOperator& op, MessageKind
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
     const std::wstring programPath = ProgramPath();
-    DialogOperator op(BaseName(programPath));
+    DialogOperator op(ProgramBaseName(programPath));
 
     std::string error;
     const std::optional<Arguments> args = ParseArguments(CommandLineArguments(), error);
