@@ -1,7 +1,5 @@
 #include "app/win32/MainDialog.h"
 
-#include <iterator>
-
 #include "app/CommandId.h"
 #include "app/MainWindowLogic.h"
 #include "app/win32/AboutDialog.h"
@@ -134,8 +132,12 @@ void MainDialog::AppendLog(const std::string& text)
     const std::wstring piece = Widen(breaks_.ForControl(text));
     if (piece.empty())
         return;
-    // An empty selection at the end, replaced without an undo step; the view follows the end.
-    SendMessageW(logPane_, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+    // An empty selection at the end (wherever the user clicked), replaced without an undo step;
+    // the view follows the end.
+    GETTEXTLENGTHEX length{GTL_NUMCHARS | GTL_PRECISE, 1200};
+    const LONG end = static_cast<LONG>(SendMessageW(logPane_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
+    CHARRANGE atEnd{end, end};
+    SendMessageW(logPane_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&atEnd));
     SendMessageW(logPane_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
     SendMessageW(logPane_, WM_VSCROLL, SB_BOTTOM, 0);
 }
