@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,10 @@ FirmwareFileStatus CheckFirmwareFile(uint64_t fileLength, std::span<const uint8_
 
 FirmwareFileStatus ReadFirmwareFile(const std::string& path, FirmwareFile& file)
 {
+    // A FIFO would hold the open until someone writes to it, a device would be read forever.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return FirmwareFileStatus::OpenFailed;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!f)
         return FirmwareFileStatus::OpenFailed;

@@ -53,7 +53,7 @@ enum class FirmwareFileStatus {
 FirmwareFileStatus CheckFirmwareFile(uint64_t fileLength, std::span<const uint8_t> head, bool readFailed,
                                      FirmwareFile& file);
 
-// Opens path as raw bytes, reads it and checks it.
+// Opens path as raw bytes, reads it and checks it; anything but a regular file is OpenFailed.
 FirmwareFileStatus ReadFirmwareFile(const std::string& path, FirmwareFile& file);
 
 } // namespace orvex

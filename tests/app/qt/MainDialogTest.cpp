@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QMenu>
+#include <map>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -119,6 +121,83 @@ TEST_F(MainWindow, ClosingDuringARunStopsItThenClosesTheWindow)
     app->Finish();
     EXPECT_FALSE(sys->port.PortAccessReady);
     EXPECT_TRUE(std::filesystem::exists(settingsPath()));
+}
+
+TEST_F(MainWindow, DuringARunOnlyStopAndExitStayEnabled)
+{
+    StartApp();
+    window().show();
+    const auto enabledNow = [this] {
+        std::map<std::string, bool> state;
+        for (QPushButton* b : window().findChildren<QPushButton*>())
+            state[b->objectName().toStdString()] = b->isEnabled();
+        for (QAction* a : window().findChildren<QAction*>())
+            if (a->objectName().startsWith("command"))
+                state[a->objectName().toStdString()] = a->isEnabled();
+        return state;
+    };
+    std::map<std::string, bool> during;
+    QListWidget& list = window().testList();
+    QObject::connect(&list, &QListWidget::currentRowChanged, [&](int row) {
+        if (row == 1)
+            QMetaObject::invokeMethod(
+                &window(),
+                [&] {
+                    during = enabledNow();
+                    // A click on a disabled button starts nothing.
+                    QTest::mouseClick(window().findChild<QPushButton*>("runButton"), Qt::LeftButton);
+                },
+                Qt::QueuedConnection);
+    });
+    window().OnCommand(app::IdAllTests);
+    QObject::disconnect(&list, &QListWidget::currentRowChanged, nullptr, nullptr);
+
+    const std::map<std::string, bool> expected = {
+        {"runButton", false}, {"stopButton", true}, {"clearButton", false}, {"portButton", false},
+        {"command1019", false}, {"command32781", false}, {"command57665", true}, {"command32792", false},
+        {"command32791", false}, {"command32790", false}, {"command32793", false}, {"command32782", false},
+        {"command57664", false},
+    };
+    EXPECT_EQ(during, expected);
+    for (const auto& [name, enabled] : enabledNow())
+        EXPECT_TRUE(enabled) << name << " after the run";
+    const std::string log = Log();
+    EXPECT_EQ(log.find("LPT port test: ", log.find("LPT Tx test: ")), std::string::npos) << "nothing ran nested";
+}
+
+TEST_F(MainWindow, MenuTextsStayAndShortcutsAreAdded)
+{
+    StartApp();
+    struct Case {
+        int id;
+        const char* text;
+        QKeySequence shortcut;
+    };
+    const Case cases[] = {
+        {app::IdSaveLog, "&Save Log File", QKeySequence("Ctrl+S")},
+        {app::IdClear, "&Clear Log", QKeySequence("Ctrl+L")},
+        {app::IdExit, "E&xit", QKeySequence("Ctrl+Q")},
+        {app::IdAllTests, "All Tests", QKeySequence("F5")},
+        {app::IdInformation, "Information", QKeySequence("Ctrl+I")},
+        {app::IdPortSelect, "&Port Select", QKeySequence("Ctrl+P")},
+        {app::IdUpdateFirmware, "Update Firmware", QKeySequence()},
+        {app::IdUpdateFirmwareFromFile, "Update Firmware from File...", QKeySequence()},
+        {app::IdAbout, "&About Setup...", QKeySequence()},
+    };
+    for (const Case& c : cases) {
+        auto* action = window().findChild<QAction*>(QString("command%1").arg(c.id));
+        ASSERT_NE(action, nullptr) << c.id;
+        EXPECT_EQ(action->text().toStdString(), c.text);
+        EXPECT_EQ(action->shortcut(), c.shortcut) << c.text;
+    }
+    // The new item sits right below "Update Firmware".
+    auto* update = window().findChild<QAction*>(QString("command%1").arg(app::IdUpdateFirmware));
+    const QList<QAction*> tools = update->associatedObjects().isEmpty()
+                                      ? QList<QAction*>{}
+                                      : qobject_cast<QMenu*>(update->associatedObjects().front())->actions();
+    ASSERT_FALSE(tools.isEmpty());
+    EXPECT_EQ(tools.back()->objectName(), QString("command%1").arg(app::IdUpdateFirmwareFromFile));
+    EXPECT_EQ(tools[tools.size() - 2], update);
 }
 
 TEST_F(MainWindow, MenuItemsRunTheirCommands)

@@ -67,15 +67,24 @@ TEST_F(StartUp, EnterIsIgnoredAndEscClosesAndWritesTheSettings)
 {
     MakeApp();
     bool stayedOpen = false;
+    size_t bytesOnTheWire = 0;
+    std::string log = "unread";
     QTimer::singleShot(0, [&] {
         app::MainDialog& w = window();
+        const size_t before = board->controller().received().size();
+        w.testList().setFocus();
         QTest::keyClick(&w.testList(), Qt::Key_Return);
+        QTest::keyClick(&w.testList(), Qt::Key_Enter);
         QTest::keyClick(&w, Qt::Key_Enter);
         stayedOpen = w.isVisible();
+        bytesOnTheWire = board->controller().received().size() - before;
+        log = w.logPane().toPlainText().toStdString();
         QTest::keyClick(&w, Qt::Key_Escape);
     });
     EXPECT_EQ(app->Run(), 0);
     EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(bytesOnTheWire, 0u) << "Enter ran a test";
+    EXPECT_EQ(log, "");
     EXPECT_EQ(ReadBytes(settingsPath()), "[OPTIONS]\nPORT=0\nMODE=1\n");
     EXPECT_FALSE(sys->port.PortAccessReady); // the port connection was closed
 }
