@@ -32,8 +32,8 @@ public:
     // destroys the window.
     void Finish();
 
+    // After a successful Start.
     MainDialog* mainDialog() const { return mainDialog_.get(); }
-    MainWindowLogic* logic() const { return logic_.get(); }
     const Settings& settings() const;
 
 private:
