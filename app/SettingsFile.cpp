@@ -3,25 +3,18 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <optional>
+#include <filesystem>
 
 #include "app/IniText.h"
+#include "base/FileIo.h"
 
 namespace orvex::app {
 
 namespace {
 
 constexpr const char* Section = "OPTIONS";
-
-std::optional<std::string> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// Far more than two keys need; a larger file is not ours to rewrite.
+constexpr std::size_t MaxSettingsBytes = 1 << 20;
 
 // A signed decimal number at the start of text; trailing characters are ignored.
 int ReadInt(const IniText& ini, const char* key, int fallback)
@@ -56,22 +49,28 @@ std::string SettingsFilePath(const std::string& programPath)
 
 Settings LoadSettings(const std::string& path)
 {
-    const IniText ini(ReadFile(path).value_or(std::string()));
+    std::string bytes;
+    std::string error;
+    if (!ReadRegularFile(path, MaxSettingsBytes, bytes, error))
+        bytes.clear();
+    const IniText ini(bytes);
     Settings s;
     s.PortIndex = ReadInt(ini, "PORT", 0);
     s.LinkMode = ReadInt(ini, "MODE", 1);
     return s;
 }
 
-bool SaveSettings(const std::string& path, const Settings& settings)
+bool SaveSettings(const std::string& path, const Settings& settings, std::string& error)
 {
-    IniText ini(ReadFile(path).value_or(std::string()));
+    std::string bytes;
+    std::error_code ec;
+    const bool exists = std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+    if (exists && !ReadRegularFile(path, MaxSettingsBytes, bytes, error))
+        return false;
+    IniText ini(bytes);
     ini.SetValue(Section, "PORT", std::to_string(settings.PortIndex));
     ini.SetValue(Section, "MODE", std::to_string(settings.LinkMode));
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << ini.Bytes();
-    out.close();
-    return !out.fail();
+    return WriteFileReplacing(path, ini.Bytes(), error);
 }
 
 } // namespace orvex::app

@@ -13,11 +13,12 @@ struct Settings {
 // The program's path cut at the dot of its last component's extension, then ".INI".
 std::string SettingsFilePath(const std::string& programPath);
 
-// The stored values; the defaults for a missing file, section or key or a value that is not a
-// number.
+// The stored values; the defaults for a missing or unreadable file (a directory, a FIFO, a
+// device), a missing section or key, or a value that is not a number.
 Settings LoadSettings(const std::string& path);
-// Writes PORT then MODE into [OPTIONS], keeping everything else in the file; false when the
-// file could not be written.
-bool SaveSettings(const std::string& path, const Settings& settings);
+// Writes PORT then MODE into [OPTIONS], keeping everything else in the file, through a new file
+// renamed over the old one. false with the system's reason in error: the old file is then as
+// it was, also when it exists but cannot be read (its other sections would be lost).
+bool SaveSettings(const std::string& path, const Settings& settings, std::string& error);
 
 } // namespace orvex::app

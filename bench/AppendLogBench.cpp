@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <string>
 
-#include "app/LogPane.h"
+#include "app/qt/LogPane.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "base/Operator.h"
 #include "link/Commands.h"
+#include "link/PortIndex.h"
 #include "link/System.h"
 
 namespace orvex {
@@ -23,10 +24,8 @@ int InitPortAccess(System& sys)
 
 int OpenPortConnection(System& sys, int portIndex, int mode)
 {
-    const auto& bases = sys.ParallelPortList.Base;
-    // The index is range-checked before it becomes an LPT number: a stored index may be any int.
-    const bool known = portIndex >= -1 && portIndex < static_cast<int>(bases.size()) - 1;
-    const uint16_t base = known ? bases[static_cast<size_t>(portIndex + 1)] : 0;
+    const std::optional<int> lpt = LptNumberOf(portIndex);
+    const uint16_t base = lpt ? sys.ParallelPortList.Base[static_cast<size_t>(*lpt)] : 0;
     if (base == 0) {
         // The port in use stays as it was.
         sys.op.ShowMessage(MessageKind::Error, "Selected port not detected!");

@@ -8,3 +8,5 @@ WINE_PACKAGES=(wine wine32:i386)
 DISPLAY_PACKAGES=(xvfb xauth)
 # scripts/trace-screenshot: the waveform viewer and a screen grab under a virtual X server.
 TRACE_VIEW_PACKAGES=(gtkwave xvfb xauth imagemagick)
+# Drives the Windows desktop program's window under Wine (.ci/win32-window-check).
+WINDOW_CHECK_PACKAGES=(openbox xdotool)

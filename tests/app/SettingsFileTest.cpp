@@ -2,9 +2,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/stat.h>
 
 #include "app/IniText.h"
 #include "app/SettingsFile.h"
+#include "tests/app/LogicFixture.h"
 
 namespace orvex::app {
 namespace {
@@ -53,7 +55,8 @@ TEST_F(SettingsFileTest, FirstRunUsesDefaultsAndWritesTheSection)
     const Settings s = LoadSettings(path);
     EXPECT_EQ(s.PortIndex, 0);
     EXPECT_EQ(s.LinkMode, 1);
-    ASSERT_TRUE(SaveSettings(path, s));
+    std::string error;
+    ASSERT_TRUE(SaveSettings(path, s, error)) << error;
     EXPECT_EQ(Read(), "[OPTIONS]\nPORT=0\nMODE=1\n");
 }
 
@@ -100,14 +103,46 @@ TEST_F(SettingsFileTest, SavingKeepsEveryOtherLineAsItWas)
     };
     for (const Case& c : cases) {
         Write(c.before);
-        ASSERT_TRUE(SaveSettings(path, {2, 1}));
+        std::string error;
+        ASSERT_TRUE(SaveSettings(path, {2, 1}, error)) << error;
         EXPECT_EQ(Read(), c.after) << c.before;
     }
 }
 
 TEST_F(SettingsFileTest, SaveReportsAFileThatCannotBeWritten)
 {
-    EXPECT_FALSE(SaveSettings((dir / "missing" / "x.INI").string(), {}));
+    std::string error;
+    EXPECT_FALSE(SaveSettings((dir / "missing" / "x.INI").string(), {}, error));
+    EXPECT_EQ(error, "No such file or directory");
+}
+
+TEST_F(SettingsFileTest, WhatIsNotARegularFileGivesTheDefaultsWithoutBeingRead)
+{
+    const auto fifo = dir / "fifo.INI";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& p : {dir, fifo, std::filesystem::path("/dev/zero")}) {
+        const Settings s = LoadSettings(p.string());
+        EXPECT_EQ(s.PortIndex, 0) << p;
+        EXPECT_EQ(s.LinkMode, 1) << p;
+    }
+    // Nor is it replaced by a save: its other content would be lost.
+    std::string error;
+    EXPECT_FALSE(SaveSettings(fifo.string(), {}, error));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+TEST_F(SettingsFileTest, AFullDiskLeavesTheOldFileWhole)
+{
+    const std::string before = "[OTHER]\n" + std::string(2000, 'k') + "=1\n[OPTIONS]\nPORT=1\nMODE=0\n";
+    Write(before);
+    std::string error;
+    {
+        test::FileSizeLimit fullDisk(1024);
+        EXPECT_FALSE(SaveSettings(path, {3, 1}, error));
+    }
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Read(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file left";
 }
 
 TEST(IniText, ValueIgnoresCommentsAndKeysOfOtherSections)
