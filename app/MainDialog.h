@@ -10,7 +10,7 @@
 #include "app/ProgressDialog.h"
 #include "app/SettingsFile.h"
 #include "base/Log.h"
-#include "diagnostics/TestRun.h"
+#include "diagnostics/TestRunCommands.h"
 
 class QListWidget;
 

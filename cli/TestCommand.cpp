@@ -10,7 +10,7 @@
 #include "cli/Commands.h"
 #include "cli/TestReportJson.h"
 #include "diagnostics/TestCatalogue.h"
-#include "diagnostics/TestRun.h"
+#include "diagnostics/TestRunCommands.h"
 
 namespace orvex::cli {
 

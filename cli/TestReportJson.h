@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "diagnostics/TestRun.h"
+#include "diagnostics/TestRunCommands.h"
 
 namespace orvex::cli {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "diagnostics/RunTest.h"
+#include "diagnostics/TestExecutor.h"
 
 namespace orvex {
 

@@ -2,13 +2,13 @@
 
 #include "base/Format.h"
 #include "base/Log.h"
+#include "link/CommandCodes.h"
 #include "link/Commands.h"
 #include "link/System.h"
 
 namespace orvex {
 
 namespace {
-constexpr int CmdReadCrc = 28;
 constexpr int CrcBytes = 6;
 
 void AppendIdentity(const ControllerInfo& info, Log& log)
@@ -58,8 +58,10 @@ void ShowInformation(System& sys, Log& log)
     Link& link = sys.link;
     ReadInfo(link, sys.ControllerInfo);
     AppendIdentity(sys.ControllerInfo, log);
+    // The preamble of three CmdNop ends whatever the identity request left open; FlushReplies
+    // then drops what the controller still had to say.
     for (int i = 0; i < 3; ++i)
-        link.SendByte(0);
+        link.SendByte(CmdNop);
     FlushReplies(link);
     AppendSerial(link, log);
     AppendCrc(link, log);

@@ -5,19 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "link/CommandCodes.h"
 #include "sim/Controller.h"
 
 namespace orvex::sim {
 
 namespace {
-enum BootCommand : uint8_t {
-    CmdOpen = 3,
-    CmdUnlockF = 70,
-    CmdUnlockW = 87,
-    CmdUnlockU = 85,
-    CmdUpdate = 52,
-};
-
 constexpr uint8_t StrayByte = 0x3F;
 constexpr uint8_t Refused = 0x15;           // the descriptor came without the unlock sequence
 constexpr uint8_t ImageIncomplete = 0x01;   // final reply after a block that did not take
@@ -162,7 +155,7 @@ private:
 void RegisterBootLoaderCommands(Controller& controller)
 {
     const auto state = std::make_shared<UnlockState>();
-    controller.Register(CmdOpen, [state](Controller& c) -> std::unique_ptr<CommandSession> {
+    controller.Register(CmdOpenUpdate, [state](Controller& c) -> std::unique_ptr<CommandSession> {
         state->stage = 1;
         Reply(c, OpenDelayUs, c.config().bootLoader.openReply);
         return nullptr;
@@ -170,7 +163,7 @@ void RegisterBootLoaderCommands(Controller& controller)
     controller.Register(CmdUnlockF, [state](Controller& c) { return Unlock(c, *state, 1); });
     controller.Register(CmdUnlockW, [state](Controller& c) { return Unlock(c, *state, 2); });
     controller.Register(CmdUnlockU, [state](Controller& c) { return Unlock(c, *state, 3); });
-    controller.Register(CmdUpdate, [state](Controller& c) -> std::unique_ptr<CommandSession> {
+    controller.Register(CmdUpdateDescriptor, [state](Controller& c) -> std::unique_ptr<CommandSession> {
         const bool unlocked = state->stage == 4;
         state->stage = 0;
         if (c.config().bootLoader.descriptorNoise == 0)

@@ -1,5 +1,6 @@
 #include "sim/IdentityCommands.h"
 
+#include "link/CommandCodes.h"
 #include "sim/Controller.h"
 
 namespace orvex::sim {
@@ -54,10 +55,10 @@ std::unique_ptr<CommandSession> SendCrc(Controller& c)
 
 void RegisterIdentityCommands(Controller& controller)
 {
-    controller.Register(0, [](Controller&) { return nullptr; });
-    controller.Register(1, SendInfo);
-    controller.Register(2, SendSerial);
-    controller.Register(28, SendCrc);
+    controller.Register(CmdNop, [](Controller&) { return nullptr; });
+    controller.Register(CmdReadInfo, SendInfo);
+    controller.Register(CmdReadSerial, SendSerial);
+    controller.Register(CmdReadCrc, SendCrc);
 }
 
 } // namespace orvex::sim

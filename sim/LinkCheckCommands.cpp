@@ -1,11 +1,12 @@
 #include "sim/LinkCheckCommands.h"
 
+#include "link/CommandCodes.h"
 #include "sim/Controller.h"
 
 namespace orvex::sim {
 
 namespace {
-// 14: a 16-bit count, low byte first, answered with count bytes 0, 1, 2, ... (low 8 bits).
+// A 16-bit count, low byte first, answered with count bytes 0, 1, 2, ... (low 8 bits).
 class CountSession final : public CommandSession {
 public:
     bool Feed(Controller& c, uint8_t byte) override
@@ -25,12 +26,12 @@ private:
     unsigned count_ = 0;
 };
 
-// 26: every byte echoed at once; the byte 0 ends the mode and is answered with one byte.
+// Every byte echoed at once; CmdNop ends the mode and is answered with one byte.
 class EchoSession final : public CommandSession {
 public:
     bool Feed(Controller& c, uint8_t byte) override
     {
-        if (byte == 0) {
+        if (byte == CmdNop) {
             c.Reply(0);
             return true;
         }
@@ -46,8 +47,8 @@ private:
 
 void RegisterLinkCheckCommands(Controller& controller)
 {
-    controller.Register(14, [](Controller&) { return std::make_unique<CountSession>(); });
-    controller.Register(26, [](Controller&) { return std::make_unique<EchoSession>(); });
+    controller.Register(CmdCountPattern, [](Controller&) { return std::make_unique<CountSession>(); });
+    controller.Register(CmdEcho, [](Controller&) { return std::make_unique<EchoSession>(); });
 }
 
 } // namespace orvex::sim

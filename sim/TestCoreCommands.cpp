@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "link/CommandCodes.h"
 #include "sim/ArgumentSession.h"
 #include "sim/Controller.h"
 #include "sim/TestCoreLogic.h"
@@ -16,7 +17,7 @@ using Logic = std::shared_ptr<TestCoreLogic>;
 
 constexpr size_t CoreBlockSize = 5120;
 
-// 5: 5120 data bytes and a trailing byte, answered with the sum of the data modulo 256.
+// CmdWriteBlock: 5120 data bytes and a trailing byte, answered with the sum of the data modulo 256.
 class CoreBlockSession final : public CommandSession {
 public:
     explicit CoreBlockSession(Logic logic) : logic_(std::move(logic)) { block_.reserve(CoreBlockSize); }
@@ -39,7 +40,7 @@ private:
     uint8_t sum_ = 0;
 };
 
-// 9: selector, 16-bit count; count bytes of memory, then 0xFF plus their sum.
+// CmdReadMemory: selector, 16-bit count; count bytes of memory, then 0xFF plus their sum.
 void SendMemory(Controller& c, TestCoreLogic& logic, const uint8_t* args)
 {
     if (logic.core() != LoadedCore::Ram)
@@ -54,11 +55,10 @@ void SendMemory(Controller& c, TestCoreLogic& logic, const uint8_t* args)
     c.Reply(checksum);
 }
 
-// X W E and its three bytes: the firmware takes the larger memory as its RAM size.
+// CmdLargeRam: the firmware takes the larger memory as its RAM size.
 void UpdateMemorySize(Controller& c, const uint8_t* args)
 {
-    static constexpr uint8_t Expected[] = {0x57, 0x45, 0x10, 0x00, 0x20};
-    if (!std::equal(std::begin(Expected), std::end(Expected), args)) {
+    if (!std::equal(LargeRamArguments.begin(), LargeRamArguments.end(), args)) {
         c.Reply(0xFF);
         return;
     }
@@ -74,38 +74,38 @@ void RegisterTestCoreCommands(Controller& controller)
 {
     const Logic logic = std::make_shared<TestCoreLogic>(controller.config());
 
-    controller.Register(5, [logic](Controller&) { return std::make_unique<CoreBlockSession>(logic); });
-    for (uint8_t reg = 0; reg < 8; ++reg) {
-        controller.Register(32 + reg, [logic, reg](Controller&) {
+    controller.Register(CmdWriteBlock, [logic](Controller&) { return std::make_unique<CoreBlockSession>(logic); });
+    for (uint8_t reg = 0; reg < LowRegisters; ++reg) {
+        controller.Register(CmdWriteLowRegister + reg, [logic, reg](Controller&) {
             return TakeArguments(1, [&core = *logic, reg](Controller& c, const uint8_t* a) {
                 core.WriteRegister(reg, a[0]);
                 c.Reply(0x00);
             });
         });
-        controller.Register(40 + reg, [logic, reg](Controller& c) {
+        controller.Register(CmdReadLowRegister + reg, [logic, reg](Controller& c) {
             c.Reply(logic->ReadRegister(reg));
             return nullptr;
         });
     }
-    controller.Register(6, [logic](Controller&) {
+    controller.Register(CmdWriteRegister, [logic](Controller&) {
         return TakeArguments(2, [&core = *logic](Controller& c, const uint8_t* a) {
             core.WriteRegister(a[0], a[1]);
             c.Reply(0x00);
         });
     });
-    controller.Register(7, [logic](Controller&) {
+    controller.Register(CmdReadRegister, [logic](Controller&) {
         return TakeArguments(1, [&core = *logic](Controller& c, const uint8_t* a) { c.Reply(core.ReadRegister(a[0])); });
     });
-    controller.Register(0x09, [logic](Controller&) {
+    controller.Register(CmdReadMemory, [logic](Controller&) {
         return TakeArguments(3, [&core = *logic](Controller& c, const uint8_t* a) { SendMemory(c, core, a); });
     });
-    controller.Register(0x0D, [logic](Controller&) {
+    controller.Register(CmdSetPullup, [logic](Controller&) {
         return TakeArguments(1, [&core = *logic](Controller& c, const uint8_t* a) {
             core.SetPullup(a[0] != 0);
             c.Reply(0x00);
         });
     });
-    controller.Register(0x58, [](Controller&) { return TakeArguments(5, UpdateMemorySize); });
+    controller.Register(CmdLargeRam, [](Controller&) { return TakeArguments(LargeRamArguments.size(), UpdateMemorySize); });
 }
 
 } // namespace orvex::sim

@@ -9,29 +9,28 @@
 
 #include "base/Format.h"
 #include "port/linux/LinuxPortRanges.h"
-#include "port/Port.h"
+#include "port/PortRegisters.h"
 
 namespace orvex {
 
 namespace {
 
-constexpr uint8_t ControlLines = 0x0F;
-constexpr uint8_t ControlReverse = 0x20;
-constexpr uint8_t StatusEppTimeout = 0x01;
+// The control bits that ppdev passes to the port as lines; it keeps the others itself.
+constexpr uint8_t ControlLines = ControlStrobe | ControlAutoFeed | ControlNoInit | ControlSelectIn;
 
-// The port mode that an extended control register value selects (bits 7..5); -1 for the
-// test and configuration modes, which have no ppdev counterpart.
+// The port mode that an extended control register value selects; -1 for the test and
+// configuration modes, which have no ppdev counterpart.
 int ModeForEcr(uint8_t ecr)
 {
-    switch (ecr >> 5) {
-    case 0:
-    case 2:
+    switch (ecr & EcrModeMask) {
+    case EcrStandard:
+    case EcrParallelFifo:
         return IEEE1284_MODE_COMPAT;
-    case 1:
+    case EcrPs2Byte:
         return IEEE1284_MODE_BYTE;
-    case 3:
+    case EcrEcp:
         return IEEE1284_MODE_ECP;
-    case 4:
+    case EcrEpp:
         return IEEE1284_MODE_EPP;
     default:
         return -1;
