@@ -12,7 +12,7 @@
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "services/FirmwareFile.h"
-#include "services/MakeFirmwareFile.h"
+#include "sim/MakeFirmwareFile.h"
 
 namespace orvex::cli {
 
@@ -64,10 +64,10 @@ int MakeBfw(const MakeBfwOptions& o, std::ostream& err)
         }
         image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } else {
-        image = PatternImage(static_cast<size_t>(o.codeLength));
+        image = sim::PatternImage(static_cast<size_t>(o.codeLength));
     }
     const int version = ParseVersion(o.version);
-    const auto bytes = MakeFirmwareFile(static_cast<uint16_t>(version), image);
+    const auto bytes = sim::MakeFirmwareFile(static_cast<uint16_t>(version), image);
     if (!bytes) {
         err << "orvex: " << o.image << ": " << image.size() << " bytes, more than "
             << FirmwareMaxCodeLength << " fit in a firmware file\n";

@@ -133,11 +133,16 @@ private:
         if (reply != 0)
             return true;
         BoardIdentity& id = c.config().identity;
-        id.firmwareVersion = static_cast<uint16_t>(descriptor_[0] | descriptor_[1] << 8);
-        const size_t codeLength = static_cast<size_t>(descriptor_[2] | descriptor_[3] << 8);
+        id.firmwareVersion = Word(DescriptorFirmwareVersion);
+        const size_t codeLength = Word(DescriptorCodeLength);
         image_.resize(std::min(codeLength, image_.size()));
         id.firmware = std::move(image_);
         return true;
+    }
+
+    uint16_t Word(int offset) const
+    {
+        return static_cast<uint16_t>(descriptor_[offset] | descriptor_[offset + 1] << 8);
     }
 
     bool unlocked_;
