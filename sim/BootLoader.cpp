@@ -32,7 +32,7 @@ void Reply(Controller& c, uint64_t afterUs, int value)
         c.ReplyAfter(afterUs, static_cast<uint8_t>(value));
 }
 
-std::unique_ptr<CommandSession> Unlock(Controller& c, UnlockState& state, int from)
+CommandSession* Unlock(Controller& c, UnlockState& state, int from)
 {
     state.stage = state.stage == from ? from + 1 : 0;
     if (c.config().bootLoader.noiseAfter == c.currentCommand())
@@ -42,7 +42,18 @@ std::unique_ptr<CommandSession> Unlock(Controller& c, UnlockState& state, int fr
 
 class UpdateSession final : public CommandSession {
 public:
-    explicit UpdateSession(bool unlocked) : unlocked_(unlocked) {}
+    // Ready for a new update's descriptor.
+    CommandSession* Start(bool unlocked)
+    {
+        unlocked_ = unlocked;
+        phase_ = Phase::Descriptor;
+        got_ = 0;
+        blocks_ = 0;
+        block_ = 0;
+        image_.clear();
+        lost_ = false;
+        return this;
+    }
 
     bool Feed(Controller& c, uint8_t byte) override
     {
@@ -145,7 +156,7 @@ private:
         return static_cast<uint16_t>(descriptor_[offset] | descriptor_[offset + 1] << 8);
     }
 
-    bool unlocked_;
+    bool unlocked_ = false;
     Phase phase_ = Phase::Descriptor;
     size_t got_ = 0;
     std::array<uint8_t, DescriptorSize> descriptor_{};
@@ -160,7 +171,7 @@ private:
 void RegisterBootLoaderCommands(Controller& controller)
 {
     const auto state = std::make_shared<UnlockState>();
-    controller.Register(CmdOpenUpdate, [state](Controller& c) -> std::unique_ptr<CommandSession> {
+    controller.Register(CmdOpenUpdate, [state](Controller& c) -> CommandSession* {
         state->stage = 1;
         Reply(c, OpenDelayUs, c.config().bootLoader.openReply);
         return nullptr;
@@ -168,12 +179,13 @@ void RegisterBootLoaderCommands(Controller& controller)
     controller.Register(CmdUnlockF, [state](Controller& c) { return Unlock(c, *state, 1); });
     controller.Register(CmdUnlockW, [state](Controller& c) { return Unlock(c, *state, 2); });
     controller.Register(CmdUnlockU, [state](Controller& c) { return Unlock(c, *state, 3); });
-    controller.Register(CmdUpdateDescriptor, [state](Controller& c) -> std::unique_ptr<CommandSession> {
+    const auto update = std::make_shared<UpdateSession>();
+    controller.Register(CmdUpdateDescriptor, [state, update](Controller& c) {
         const bool unlocked = state->stage == 4;
         state->stage = 0;
         if (c.config().bootLoader.descriptorNoise == 0)
             c.Reply(StrayByte);
-        return std::make_unique<UpdateSession>(unlocked);
+        return update->Start(unlocked);
     });
 }
 

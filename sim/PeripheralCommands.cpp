@@ -21,35 +21,27 @@ struct SerialPort {
 void RegisterPeripheralCommands(Controller& controller)
 {
     // Timer: waits its argument in timer units, then answers 0.
-    controller.Register(CmdTimerWait, [](Controller&) {
-        return TakeArguments(1, [](Controller& c, const uint8_t* a) {
-            c.ReplyAfter(uint64_t(a[0]) * c.config().timerUnitMicros, 0x00);
-        });
-    });
-    controller.Register(CmdSetPwm, [](Controller&) {
-        return TakeArguments(1, [](Controller& c, const uint8_t*) { c.Reply(0x00); });
-    });
+    controller.Register(CmdTimerWait, TakeArguments(1, [](Controller& c, const uint8_t* a) {
+                            c.ReplyAfter(uint64_t(a[0]) * c.config().timerUnitMicros, 0x00);
+                        }));
+    controller.Register(CmdSetPwm, TakeArguments(1, [](Controller& c, const uint8_t*) { c.Reply(0x00); }));
 
     const auto serial = std::make_shared<SerialPort>();
-    controller.Register(CmdSetupSerial, [](Controller&) {
-        return TakeArguments(5, [](Controller& c, const uint8_t*) { c.Reply(0x00); });
-    });
-    controller.Register(CmdQuerySerial, [](Controller& c) {
+    // Set-up: divisor (2 bytes), data bits, parity, stop bits.
+    controller.Register(CmdSetupSerial, TakeArguments(5, [](Controller& c, const uint8_t*) { c.Reply(0x00); }));
+    controller.Register(CmdQuerySerial, [](Controller& c) -> CommandSession* {
         c.Reply(0x00);
         return nullptr;
     });
-    controller.Register(CmdSerialTransmit, [serial](Controller&) {
-        // The session only refers to the port the registered start keeps alive.
-        return TakeArguments(1, [&port = *serial](Controller& c, const uint8_t* a) {
-            if (c.config().serialLoopback)
-                port.received = a[0];
-        });
-    });
-    controller.Register(CmdSerialStatus, [serial](Controller& c) {
+    controller.Register(CmdSerialTransmit, TakeArguments(1, [serial](Controller& c, const uint8_t* a) {
+                            if (c.config().serialLoopback)
+                                serial->received = a[0];
+                        }));
+    controller.Register(CmdSerialStatus, [serial](Controller& c) -> CommandSession* {
         c.Reply(serial->received ? SerialCharacterWaiting : 0x00);
         return nullptr;
     });
-    controller.Register(CmdSerialReceive, [serial](Controller& c) {
+    controller.Register(CmdSerialReceive, [serial](Controller& c) -> CommandSession* {
         c.Reply(serial->received.value_or(0x00));
         serial->received.reset();
         return nullptr;

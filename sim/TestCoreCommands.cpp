@@ -1,7 +1,6 @@
 #include "sim/TestCoreCommands.h"
 
 #include <algorithm>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -22,6 +21,13 @@ class CoreBlockSession final : public CommandSession {
 public:
     explicit CoreBlockSession(Logic logic) : logic_(std::move(logic)) { block_.reserve(CoreBlockSize); }
 
+    CommandSession* Start()
+    {
+        block_.clear();
+        sum_ = 0;
+        return this;
+    }
+
     bool Feed(Controller& c, uint8_t byte) override
     {
         if (block_.size() < CoreBlockSize) {
@@ -40,20 +46,32 @@ private:
     uint8_t sum_ = 0;
 };
 
-// CmdReadMemory: selector, 16-bit count; count bytes of memory, then 0xFF plus their sum.
-void SendMemory(Controller& c, TestCoreLogic& logic, const uint8_t* args)
-{
-    if (logic.core() != LoadedCore::Ram)
-        return;
-    const unsigned count = args[1] | args[2] << 8;
-    uint8_t checksum = 0xFF;
-    for (unsigned i = 0; i < count; ++i) {
-        const uint8_t byte = logic.NextMemoryByte();
-        checksum = static_cast<uint8_t>(checksum + byte);
-        c.Reply(byte);
+// CmdReadMemory's reply: count bytes of memory, then 0xFF plus their sum.
+class MemoryRun final : public ReplyRun {
+public:
+    explicit MemoryRun(TestCoreLogic& logic) : logic_(logic) {}
+
+    void Restart(unsigned count)
+    {
+        left_ = count;
+        checksum_ = 0xFF;
     }
-    c.Reply(checksum);
-}
+
+    uint8_t Next() override
+    {
+        if (left_ == 0)
+            return checksum_;
+        --left_;
+        const uint8_t byte = logic_.NextMemoryByte();
+        checksum_ = static_cast<uint8_t>(checksum_ + byte);
+        return byte;
+    }
+
+private:
+    TestCoreLogic& logic_;
+    unsigned left_ = 0;
+    uint8_t checksum_ = 0xFF;
+};
 
 // CmdLargeRam: the firmware takes the larger memory as its RAM size.
 void UpdateMemorySize(Controller& c, const uint8_t* args)
@@ -67,45 +85,44 @@ void UpdateMemorySize(Controller& c, const uint8_t* args)
 }
 } // namespace
 
-// The registered starts own the logic; the sessions they make, which never outlive them, only
-// refer to it, so that starting a command copies no shared pointer and the argument handler
-// stays small enough to need no allocation of its own.
+// The registered starts own the logic and the sessions, which keep what they need of it.
 void RegisterTestCoreCommands(Controller& controller)
 {
     const Logic logic = std::make_shared<TestCoreLogic>(controller.config());
 
-    controller.Register(CmdWriteBlock, [logic](Controller&) { return std::make_unique<CoreBlockSession>(logic); });
+    const auto block = std::make_shared<CoreBlockSession>(logic);
+    controller.Register(CmdWriteBlock, [block](Controller&) { return block->Start(); });
     for (uint8_t reg = 0; reg < LowRegisters; ++reg) {
-        controller.Register(CmdWriteLowRegister + reg, [logic, reg](Controller&) {
-            return TakeArguments(1, [&core = *logic, reg](Controller& c, const uint8_t* a) {
-                core.WriteRegister(reg, a[0]);
-                c.Reply(0x00);
-            });
-        });
-        controller.Register(CmdReadLowRegister + reg, [logic, reg](Controller& c) {
+        controller.Register(CmdWriteLowRegister + reg, TakeArguments(1, [logic, reg](Controller& c, const uint8_t* a) {
+                                logic->WriteRegister(reg, a[0]);
+                                c.Reply(0x00);
+                            }));
+        controller.Register(CmdReadLowRegister + reg, [logic, reg](Controller& c) -> CommandSession* {
             c.Reply(logic->ReadRegister(reg));
             return nullptr;
         });
     }
-    controller.Register(CmdWriteRegister, [logic](Controller&) {
-        return TakeArguments(2, [&core = *logic](Controller& c, const uint8_t* a) {
-            core.WriteRegister(a[0], a[1]);
-            c.Reply(0x00);
-        });
-    });
-    controller.Register(CmdReadRegister, [logic](Controller&) {
-        return TakeArguments(1, [&core = *logic](Controller& c, const uint8_t* a) { c.Reply(core.ReadRegister(a[0])); });
-    });
-    controller.Register(CmdReadMemory, [logic](Controller&) {
-        return TakeArguments(3, [&core = *logic](Controller& c, const uint8_t* a) { SendMemory(c, core, a); });
-    });
-    controller.Register(CmdSetPullup, [logic](Controller&) {
-        return TakeArguments(1, [&core = *logic](Controller& c, const uint8_t* a) {
-            core.SetPullup(a[0] != 0);
-            c.Reply(0x00);
-        });
-    });
-    controller.Register(CmdLargeRam, [](Controller&) { return TakeArguments(LargeRamArguments.size(), UpdateMemorySize); });
+    controller.Register(CmdWriteRegister, TakeArguments(2, [logic](Controller& c, const uint8_t* a) {
+                            logic->WriteRegister(a[0], a[1]);
+                            c.Reply(0x00);
+                        }));
+    controller.Register(CmdReadRegister, TakeArguments(1, [logic](Controller& c, const uint8_t* a) {
+                            c.Reply(logic->ReadRegister(a[0]));
+                        }));
+    // Selector, 16-bit count. Only RamTestCore answers.
+    const auto memory = std::make_shared<MemoryRun>(*logic);
+    controller.Register(CmdReadMemory, TakeArguments(3, [logic, memory](Controller& c, const uint8_t* a) {
+                            if (logic->core() != LoadedCore::Ram)
+                                return;
+                            const unsigned count = a[1] | a[2] << 8;
+                            memory->Restart(count);
+                            c.ReplyWithRun(*memory, count + 1);
+                        }));
+    controller.Register(CmdSetPullup, TakeArguments(1, [logic](Controller& c, const uint8_t* a) {
+                            logic->SetPullup(a[0] != 0);
+                            c.Reply(0x00);
+                        }));
+    controller.Register(CmdLargeRam, TakeArguments(LargeRamArguments.size(), UpdateMemorySize));
 }
 
 } // namespace orvex::sim
