@@ -97,12 +97,6 @@ void Controller::ReplyWithRun(ReplyRun& run, uint32_t count)
     ++lineState_;
 }
 
-void Controller::FinishRun()
-{
-    while (runLeft_ != 0)
-        queue_.Push(runDue_, NextOfRun());
-}
-
 uint64_t Controller::MicrosToTicks(uint64_t micros)
 {
     // The virtual clock counts microseconds; a real one counts whatever its frequency says.

@@ -125,8 +125,12 @@ private:
         return run_->Next();
     }
     // Queues what is left of the run: the replies that follow go behind it, and the command
-    // that follows cannot change what it still had to send.
-    void FinishRun();
+    // that follows cannot change what it still had to send. Checked on every byte taken.
+    void FinishRun()
+    {
+        while (runLeft_ != 0)
+            queue_.Push(runDue_, NextOfRun());
+    }
 
     BoardConfig config_;
     Clock& clock_;
