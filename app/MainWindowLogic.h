@@ -8,7 +8,7 @@
 #include "app/CommandId.h"
 #include "app/SettingsStore.h"
 #include "base/Log.h"
-#include "diagnostics/TestRun.h"
+#include "diagnostics/TestRunCommands.h"
 
 namespace orvex {
 struct System;

@@ -1,6 +1,6 @@
 // All Tests on the virtual board, in each mode: real time next to the virtual time the same
 // run takes on real hardware (the board charges 1 us of bus time per port access; sleeps
-// and controller waits count in full). Goals: software cost at most 1% of the hardware time,
+// and controller waits count in full). Goals: software cost at most 0.6% of the hardware time,
 // and All Tests in EPP mode under 0.25 s real. Per-test runs show where the time goes, and
 // the SRAM read gives the cost per byte of a block read. Wall time suffers when other work
 // shares the machine; the thread's CPU time next to it shows the software cost alone.
@@ -15,10 +15,10 @@
 #include "base/Operator.h"
 #include "diagnostics/BlockRead.h"
 #include "diagnostics/MemoryTest.h"
-#include "diagnostics/RunTest.h"
 #include "diagnostics/TestCatalogue.h"
 #include "diagnostics/TestCores.h"
-#include "diagnostics/TestRun.h"
+#include "diagnostics/TestExecutor.h"
+#include "diagnostics/TestRunCommands.h"
 #include "link/Commands.h"
 #include "link/PortConnection.h"
 #include "link/System.h"

@@ -47,7 +47,7 @@ public:
         if ((address & 7) != RegStatus)
             return 0x5A;
         busy_ ^= StatusBusy;
-        return busy_ | StatusIntr | StatusPe;
+        return busy_ | StatusAck | StatusPe;
     }
     void Write(uint16_t, uint8_t) override { ++ticks_; }
     bool OpenIoAccess(ParallelPortList& ports, bool& ready) override

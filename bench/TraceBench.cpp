@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "base/Operator.h"
-#include "diagnostics/TestRun.h"
+#include "diagnostics/TestRunCommands.h"
 #include "link/PortConnection.h"
 #include "link/System.h"
 #include "port/trace/TraceBackend.h"

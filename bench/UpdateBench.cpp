@@ -17,8 +17,8 @@
 #include "link/System.h"
 #include "services/FirmwareFile.h"
 #include "services/FirmwareUpdate.h"
-#include "services/MakeFirmwareFile.h"
 #include "sim/Board.h"
+#include "sim/MakeFirmwareFile.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ public:
 std::filesystem::path WriteLargestFile()
 {
     const auto path = std::filesystem::temp_directory_path() / "orvex-update-bench.bfw";
-    const auto bytes = MakeFirmwareFile(0x0200, PatternImage(FirmwareMaxCodeLength));
+    const auto bytes = sim::MakeFirmwareFile(0x0200, sim::PatternImage(FirmwareMaxCodeLength));
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
     return path;
 }

@@ -12,7 +12,7 @@
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "services/FirmwareFile.h"
-#include "services/MakeFirmwareFile.h"
+#include "sim/MakeFirmwareFile.h"
 
 namespace orvex::cli {
 
@@ -67,11 +67,11 @@ int MakeBfw(const MakeBfwOptions& o, CliSession& s)
         }
         image.assign(bytes.begin(), bytes.end());
     } else {
-        image = PatternImage(static_cast<size_t>(o.codeLength));
+        image = sim::PatternImage(static_cast<size_t>(o.codeLength));
     }
     const int version = ParseVersion(o.version);
     // The image fits: the read and --code-length are both bounded by FirmwareMaxCodeLength.
-    const std::optional<std::vector<uint8_t>> file = MakeFirmwareFile(static_cast<uint16_t>(version), image);
+    const std::optional<std::vector<uint8_t>> file = sim::MakeFirmwareFile(static_cast<uint16_t>(version), image);
     std::string error;
     if (!WriteFileReplacing(o.out, std::string_view(reinterpret_cast<const char*>(file->data()), file->size()), error)) {
         s.Note("cannot write " + o.out + ": " + error);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/TestRun.h"
+#include "diagnostics/TestRunCommands.h"
 #include "link/ControllerInfo.h"
 #include "services/FirmwareUpdate.h"
 #include "services/Information.h"

@@ -12,7 +12,7 @@
 #include "cli/Report.h"
 #include "cli/StopSignal.h"
 #include "diagnostics/TestCatalogue.h"
-#include "diagnostics/TestRun.h"
+#include "diagnostics/TestRunCommands.h"
 
 namespace orvex::cli {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Operator.h"
+#include "link/CommandCodes.h"
 #include "link/Commands.h"
 #include "link/System.h"
 
@@ -15,7 +16,7 @@ int GetFPGABlk(System& sys, uint8_t* buffer, int selector, int length)
     unsigned long position = 0;
     for (int remaining = length; remaining > 0;) {
         const int count = std::min(remaining, BlockReadChunk);
-        link.SendByte(0x09);
+        link.SendByte(CmdReadMemory);
         DrainByte(link);
         link.SendByte(selector);
         DrainByte(link);

@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "diagnostics/TestContext.h"
 #include "diagnostics/TestCores.h"
+#include "link/CommandCodes.h"
 #include "link/Commands.h"
 #include "link/System.h"
 
@@ -12,16 +13,15 @@ namespace {
 
 constexpr int GeneratorSamples = 20000;
 constexpr unsigned GeneratorPassChanges = 150;
-constexpr int GeneratorBit = 0x04;
 constexpr int PullupSwitches = 0x7000;
 constexpr int OutputPasses = 10000;
 constexpr int DirectionRegister = 1;
 constexpr int OutputRegisters[] = {0, 2, 4, 6};
 
-// Command 0x0D: sets the input pull-up level; true when the controller acknowledged it.
+// Sets the input pull-up level; true when the controller acknowledged it.
 bool SwitchPullup(Link& link, int level)
 {
-    link.SendByte(0x0D);
+    link.SendByte(CmdSetPullup);
     link.SendByte(level);
     return (ReadReply(link, ReplyBudget) & 0xFF) == 0;
 }
@@ -44,7 +44,7 @@ int RunGeneratorTest(TestContext& ctx)
     unsigned changes = 0;
     int previous = 0;
     for (int i = 0; i < GeneratorSamples; ++i) {
-        const int v = ReadRegister(link, 0) & GeneratorBit;
+        const int v = ReadRegister(link, RamCoreControl) & GeneratorBit;
         changes += v != previous;
         previous = v;
     }
@@ -66,7 +66,7 @@ int RunPullupTest(TestContext& ctx)
     WriteRegister(link, DirectionRegister, 0x00);
     for (int k = 0; k < PullupSwitches; ++k) {
         // A missing reply reads as -1, which is not an acknowledgement either.
-        link.SendByte(0x0D);
+        link.SendByte(CmdSetPullup);
         link.SendByte(k & 1);
         if (ReadReply(link, ReplyBudget) != 0x00) {
             ctx.Fail("failed\r\n");

@@ -4,6 +4,7 @@
 #include "base/Format.h"
 #include "diagnostics/RateMeasure.h"
 #include "diagnostics/TestContext.h"
+#include "link/CommandCodes.h"
 #include "link/Commands.h"
 #include "link/System.h"
 
@@ -47,16 +48,16 @@ void RunLptTxTest(TestContext& ctx)
 {
     Link& link = ctx.sys.link;
     link.ResetLink(0);
-    if (link.SendByte(0x00) != 0)
+    if (link.SendByte(CmdNop) != 0)
         return ctx.Fail("PE signal error, failed\r\n");
     if (link.PollStatus() & StatusEppTimeout)
         return ctx.Fail("BUSY signal error, failed\r\n");
-    link.SendByte(0x00);
+    link.SendByte(CmdNop);
 
     bool failed = false;
     const uint64_t start = ctx.sys.clock.Ticks();
     for (int i = 0; i < SendCount && !failed; ++i)
-        failed = link.SendByte(0x00) != 0;
+        failed = link.SendByte(CmdNop) != 0;
     const uint64_t end = ctx.sys.clock.Ticks();
 
     if (failed)
@@ -68,15 +69,16 @@ void RunLptRxTest(TestContext& ctx)
 {
     Link& link = ctx.sys.link;
     link.ResetLink(0);
-    link.SendByte(0x00);
-    link.SendByte(0x00);
-    link.SendByte(0x00);
-    for (int i = 0; i < StaleReads && (link.PollStatus() & StatusIntr); ++i)
+    // The preamble of three CmdNop: the controller is at the start of a command afterwards.
+    link.SendByte(CmdNop);
+    link.SendByte(CmdNop);
+    link.SendByte(CmdNop);
+    for (int i = 0; i < StaleReads && (link.PollStatus() & StatusAck); ++i)
         ReadReply(link, StaleBudget);
-    if (link.PollStatus() & StatusIntr)
+    if (link.PollStatus() & StatusAck)
         return ctx.Fail("INTR signal error.\r\n");
 
-    link.SendByte(0x0E);
+    link.SendByte(CmdCountPattern);
     SendWord(link, BlockCount);
 
     enum { Complete, NoData, ShortBlock, WrongByte } outcome = Complete;
@@ -103,13 +105,13 @@ void RunLptRxTest(TestContext& ctx)
         ctx.Fail("Small rx block.\r\n");
     else if (outcome == WrongByte)
         ctx.Fail(Format("Rx Wrong data byte %02X %02X\r\n", wrongByte, position & 0xFF));
-    if (link.PollStatus() & StatusIntr)
+    if (link.PollStatus() & StatusAck)
         ctx.result += "Rx nonwaiting data\r\n";
     if (outcome != Complete)
         return ctx.Fail("failed\r\n");
     AppendRate(ctx, "Speed %u. ", "bytes/s", BlockCount, start, end);
 
-    link.SendByte(0x1A);
+    link.SendByte(CmdEcho);
     for (int v = 1; v <= 255; ++v) {
         link.SendByte(v);
         const int echo = ReadReply(link, ReplyBudget);
@@ -118,9 +120,10 @@ void RunLptRxTest(TestContext& ctx)
             break;
         }
     }
-    link.SendByte(0x00);
+    // CmdNop ends the echo run; its answer means nothing.
+    link.SendByte(CmdNop);
     ReadReply(link, ReplyBudget);
-    link.SendByte(0x00);
+    link.SendByte(CmdNop);
     if (ctx.verdict == Verdict::Passed)
         ctx.result += "passed\r\n";
 }

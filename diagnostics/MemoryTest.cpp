@@ -11,6 +11,7 @@
 #include "diagnostics/BlockRead.h"
 #include "diagnostics/TestContext.h"
 #include "diagnostics/TestCores.h"
+#include "link/CommandCodes.h"
 #include "link/Commands.h"
 #include "link/System.h"
 
@@ -18,7 +19,16 @@ namespace orvex {
 
 namespace {
 
-constexpr int MemoryControl = 0; // register 0 of RamTestCore
+// The memory logic's steps. The read address goes back to 0 before a fill, then the fill
+// starts from a value that also holds the pattern choice; after the fill the address goes
+// back to 0 again, for the read. Pass two selects the upper bank throughout: on a 512 Kb
+// memory it fills other cells than pass one, which the probe afterwards looks for.
+constexpr uint8_t PassOneFill[] = {MemoryOn | MemoryResetAddress, MemoryOn, MemoryOn | MemoryStartFill};
+constexpr uint8_t PassOneRead[] = {MemoryOn | MemoryResetAddress, MemoryOn};
+constexpr uint8_t PassTwo = MemoryOn | MemoryUpperBank;
+constexpr uint8_t PassTwoFill[] = {PassTwo | MemoryResetAddress, PassTwo, PassTwo | MemoryComplement,
+                                   PassTwo | MemoryComplement | MemoryStartFill};
+constexpr uint8_t PassTwoRead[] = {PassTwo | MemoryResetAddress, PassTwo};
 constexpr int BlockSelector = 1;
 constexpr unsigned FillWaitMs = 60;
 constexpr int PassOneErrorLimit = 5;
@@ -27,10 +37,11 @@ constexpr int ProbeLength = 16;
 constexpr uint16_t UpdateFirmwareVersion = 0x0152;
 constexpr uint16_t LargeRamKb = 512;
 
-void WriteControl(Link& link, std::initializer_list<int> values)
+template <size_t N>
+void WriteControl(Link& link, const uint8_t (&values)[N])
 {
-    for (int v : values)
-        WriteRegister(link, MemoryControl, v);
+    for (uint8_t v : values)
+        WriteRegister(link, RamCoreControl, v);
 }
 
 // Compares offsets 1..0x1FFFE (the two end bytes are not tested); stops once errors passes limit.
@@ -60,7 +71,7 @@ void SaveDump(const TestContext& ctx, const uint8_t* image)
 void ProbeLargeMemory(TestContext& ctx, uint8_t* image)
 {
     Link& link = ctx.sys.link;
-    WriteControl(link, {0x11, 0x10});
+    WriteControl(link, PassOneRead);
     GetFPGABlk(ctx.sys, image, BlockSelector, ProbeLength);
     // Pass-one data survived pass two only if the two passes filled different banks.
     if (image[1] != MemoryPatternOne(1))
@@ -70,7 +81,8 @@ void ProbeLargeMemory(TestContext& ctx, uint8_t* image)
     const ControllerInfo& info = ctx.sys.ControllerInfo;
     if (info.firmwareVersion < UpdateFirmwareVersion || info.ramSizeKb >= LargeRamKb)
         return;
-    for (int b : {0x58, 0x57, 0x45, 0x10, 0x00, 0x20})
+    link.SendByte(CmdLargeRam);
+    for (uint8_t b : LargeRamArguments)
         link.SendByte(b);
     if (ReadReply(link, ReplyBudget) == 0x00)
         ctx.result += " Update ok. ";
@@ -93,17 +105,17 @@ int RunSramTest(TestContext& ctx)
     }
 
     int errors = 0;
-    WriteControl(link, {0x11, 0x10, 0x12});
+    WriteControl(link, PassOneFill);
     ctx.sys.clock.SleepMs(FillWaitMs);
-    WriteControl(link, {0x11, 0x10});
+    WriteControl(link, PassOneRead);
     GetFPGABlk(ctx.sys, image.get(), BlockSelector, MemoryImageSize);
     ComparePass(ctx, image.get(), 1, errors, PassOneErrorLimit);
     if (errors != 0)
         SaveDump(ctx, image.get());
 
-    WriteControl(link, {0x19, 0x18, 0x1C, 0x1E});
+    WriteControl(link, PassTwoFill);
     ctx.sys.clock.SleepMs(FillWaitMs);
-    WriteControl(link, {0x19, 0x18});
+    WriteControl(link, PassTwoRead);
     GetFPGABlk(ctx.sys, image.get(), BlockSelector, MemoryImageSize);
     ComparePass(ctx, image.get(), 2, errors, BothPassesErrorLimit);
 

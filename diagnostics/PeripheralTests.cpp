@@ -6,6 +6,7 @@
 #include "base/Format.h"
 #include "diagnostics/RateMeasure.h"
 #include "diagnostics/TestContext.h"
+#include "link/CommandCodes.h"
 #include "link/Commands.h"
 #include "link/System.h"
 
@@ -26,15 +27,16 @@ void RunTimerTest(TestContext& ctx)
 {
     Link& link = ctx.sys.link;
     link.ResetLink(0);
-    if (link.SendByte(0x00) != 0)
+    // The preamble of three CmdNop; the first one also proves that the controller takes bytes.
+    if (link.SendByte(CmdNop) != 0)
         return ctx.Fail("PE signal not ready, failed\r\n");
-    link.SendByte(0x00);
-    link.SendByte(0x00);
+    link.SendByte(CmdNop);
+    link.SendByte(CmdNop);
 
     enum { Done, Timeout, WrongAnswer } outcome = Done;
     const uint64_t start = ctx.sys.clock.Ticks();
     for (int i = 0; i < TimerWaits && outcome == Done; ++i) {
-        link.SendByte(0x0C);
+        link.SendByte(CmdTimerWait);
         link.SendByte(TimerArgument);
         const int r = ReadReply(link, TimerBudget);
         if (r < 0)
@@ -50,7 +52,8 @@ void RunTimerTest(TestContext& ctx)
         return ctx.Fail(" Answer error\r\n");
     if (ctx.frequency == 0)
         return;
-    // Ten waits of 250 ms against 2.5 s: 1.000000 for a timer that keeps time.
+    // Ten waits of 250 units take 2.5 s on a timer that counts milliseconds: times 0.4 the
+    // result reads 1.000000 for an exact timer, and the deviation as a factor otherwise.
     const double ratio = ElapsedSeconds(start, end, ctx.frequency) * 0.4;
     ctx.result += Format("%f\r\n", ratio);
     ctx.measured = Measurement{ratio, "ratio"};
@@ -63,7 +66,7 @@ void RunPwmTest(TestContext& ctx)
 {
     Link& link = ctx.sys.link;
     for (int v = 0; v < PwmSteps; ++v) {
-        if (link.SendByte(0x1B) != 0) {
+        if (link.SendByte(CmdSetPwm) != 0) {
             ctx.result = "tx error ";
             return ctx.Fail("failed\r\n");
         }
@@ -78,27 +81,27 @@ void RunPwmTest(TestContext& ctx)
 void RunSerialPortTest(TestContext& ctx)
 {
     Link& link = ctx.sys.link;
-    link.SendByte(0x00);
-    if (link.SendByte(0x00) != 0)
+    link.SendByte(CmdNop);
+    if (link.SendByte(CmdNop) != 0)
         return ctx.Fail("interface error\r\n");
     if (SetupSerialPort(link, ctx.sys.ControllerInfo, 9600, 8, 0, 1) != 0)
         return ctx.Fail("failed\r\n");
     QuerySerialPort(link);
     QuerySerialPort(link);
 
-    link.SendByte(0x14);
+    link.SendByte(CmdSerialTransmit);
     link.SendByte(ProbeCharacter);
     ctx.sys.clock.SleepMs(1);
-    link.SendByte(0x16);
-    // A missing status reply (-1) has bit 7 set too.
-    if (ReadReply(link, ReplyBudget) & 0x80) {
-        link.SendByte(0x12);
+    link.SendByte(CmdSerialStatus);
+    // A missing status reply (-1) has the bit set too.
+    if (ReadReply(link, ReplyBudget) & SerialCharacterWaiting) {
+        link.SendByte(CmdSerialReceive);
         if (ReadReply(link, ReplyBudget) == ProbeCharacter)
             ctx.result += " Loopback found, ";
     }
 
     for (int i = 0; i < SerialRun; ++i) {
-        const int first = link.SendByte(0x14);
+        const int first = link.SendByte(CmdSerialTransmit);
         const int second = link.SendByte(i & 0xFF);
         if (first != 0 || second != 0)
             return ctx.Fail("tx error\r\n");

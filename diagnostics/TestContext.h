@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "diagnostics/RunTest.h"
+#include "diagnostics/TestExecutor.h"
 
 namespace orvex {
 

@@ -10,7 +10,7 @@ CoreLoad LoadTestCore(Link& link, const CoreImage& image, bool checkSignature, s
         result += "Error send core\r\n";
         return CoreLoad::SendFailed;
     }
-    if (checkSignature && ReadRegister(link, 6) != RamCoreSignature) {
+    if (checkSignature && ReadRegister(link, RamCoreSignatureRegister) != RamCoreSignature) {
         result += "FPGA running eror";
         return CoreLoad::WrongSignature;
     }

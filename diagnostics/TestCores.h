@@ -5,6 +5,7 @@
 #include <string>
 
 #include "diagnostics/cores/CoreImages.h"
+#include "diagnostics/cores/RamCoreRegisters.h"
 
 namespace orvex {
 
@@ -15,9 +16,6 @@ enum class CoreLoad {
     SendFailed,     // "Error send core\r\n" appended
     WrongSignature, // "FPGA running eror" appended
 };
-
-// Register 6 of RamTestCore reads this once the core runs.
-constexpr int RamCoreSignature = 0x54;
 
 // Sends image as one block; with checkSignature, also reads register 6 and expects the
 // RamTestCore signature. Failures append their message to result.

@@ -6,11 +6,12 @@ namespace orvex {
 
 namespace {
 
-constexpr uint8_t ControlIdle = 0x04;
-constexpr uint8_t ControlAnnounce = 0x05;
-constexpr uint8_t ControlDataValid = 0x07;
-constexpr uint8_t ControlInput = 0x24;
-constexpr uint8_t ControlRequest = 0x26;
+// The handshake steps, by the lines each asserts; INIT stays released throughout, and every
+// byte ends at ControlIdle.
+constexpr uint8_t ControlAnnounce = ControlNoInit | ControlStrobe;                    // 0x05
+constexpr uint8_t ControlDataValid = ControlNoInit | ControlStrobe | ControlAutoFeed; // 0x07
+constexpr uint8_t ControlInput = ControlNoInit | ControlReverse;                      // 0x24
+constexpr uint8_t ControlRequest = ControlNoInit | ControlReverse | ControlAutoFeed;  // 0x26
 
 int SendByte(Link& link, int value)
 {
@@ -42,7 +43,7 @@ int ReceiveByte(Link& link)
 int PollStatus(Link& link)
 {
     const uint8_t status = link.port.PortIn(link.port.PortBase + RegStatus);
-    return link.LinkError | (status & StatusIntr);
+    return link.LinkError | (status & StatusAck);
 }
 
 int ResetLink(Link& link, int value)

@@ -32,7 +32,7 @@ int ResetLink(Link& link, int value)
     const uint8_t s = port.PortIn(status);
     port.PortOut(status, s | StatusEppTimeout);
     port.PortOut(status, s & ~StatusEppTimeout);
-    port.PortOut(port.PortBase + RegControl, 0x04);
+    port.PortOut(port.PortBase + RegControl, ControlIdle);
     return value & 0xFF;
 }
 

@@ -9,8 +9,6 @@ namespace orvex {
 namespace {
 constexpr int BusyReads = 4000;
 constexpr int PeReads = 100002; // two immediate reads, then 100000 more
-constexpr uint8_t EcrPs2Byte = 0x20;
-constexpr uint8_t EcrEpp = 0x80;
 } // namespace
 
 int Link::SelectLinkMode(int mode)
@@ -53,11 +51,12 @@ int Link::WaitPe(int level)
 int Link::ResetController()
 {
     const uint16_t control = port.PortBase + RegControl;
-    port.PortOut(control, 0x02); // AUTOFEED and INIT asserted
+    // Without ControlNoInit the INIT line is asserted: the controller is held in reset.
+    port.PortOut(control, ControlAutoFeed); // INIT and AUTOFEED asserted
     clock.SleepMs(30);
-    port.PortOut(control, 0x00); // INIT alone
+    port.PortOut(control, 0); // INIT alone
     clock.SleepMs(1);
-    port.PortOut(control, 0x04); // released: the controller starts
+    port.PortOut(control, ControlIdle); // released: the controller starts
     clock.SleepMs(60);
     return 0;
 }

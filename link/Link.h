@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "link/LinkOps.h"
+#include "port/PortRegisters.h"
 
 namespace orvex {
 
@@ -13,17 +14,12 @@ class Port;
 
 enum LinkMode : int { LinkModeBiDir = 0, LinkModeEpp = 1 };
 
+// Each code carries the status bit of the line that failed; the BUSY code also sets bit 0,
+// where EPP hardware reports its own time-out, so that tests read bit 0 alike in both modes.
 enum LinkErrorCode : uint8_t {
     LinkErrorNone = 0,
-    LinkErrorBusy = 0x81, // a wait for BUSY ran out
-    LinkErrorPe = 0x20,   // a wait for PE ran out
-};
-
-enum StatusBit : uint8_t {
-    StatusBusy = 0x80,
-    StatusIntr = 0x40,
-    StatusPe = 0x20,
-    StatusEppTimeout = 0x01,
+    LinkErrorBusy = StatusBusy | StatusEppTimeout, // a wait for BUSY ran out
+    LinkErrorPe = StatusPe,                        // a wait for PE ran out
 };
 
 class Link {

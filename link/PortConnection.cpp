@@ -1,6 +1,7 @@
 #include "link/PortConnection.h"
 
 #include "base/Operator.h"
+#include "link/CommandCodes.h"
 #include "link/Commands.h"
 #include "link/PortIndex.h"
 #include "link/System.h"
@@ -43,8 +44,8 @@ int CheckController(System& sys)
         return 1;
     Link& link = sys.link;
     ControllerInfo& info = sys.ControllerInfo;
-    link.SendByte(0);
-    link.SendByte(0);
+    link.SendByte(CmdNop);
+    link.SendByte(CmdNop);
     ReadInfo(link, info);
     const bool valid = info.bootVersion != 0 && info.bootVersion != 0xFFFF && info.ramSizeKb != 0;
     if (!valid) {

@@ -1,4 +1,5 @@
 // The standard queries: identity record, serial number and the two-way link check.
+#include "link/CommandCodes.h"
 #include "link/Commands.h"
 #include "link/ControllerInfo.h"
 #include "link/Link.h"
@@ -6,10 +7,6 @@
 namespace orvex {
 
 namespace {
-constexpr int CmdReadInfo = 1;
-constexpr int CmdReadSerial = 2;
-constexpr int CmdCountPattern = 14;
-constexpr int CmdEcho = 26;
 constexpr int PatternLength = 32;
 constexpr int EchoFirst = 100;
 constexpr int EchoLast = 132;
@@ -59,7 +56,7 @@ int ReadSerialNumber(Link& link, uint8_t (&serial)[16], int* statusByte)
 int LinkCheck(Link& link)
 {
     DropPending(link);
-    link.SendByte(0);
+    link.SendByte(CmdNop);
     link.SendByte(CmdCountPattern);
     SendWord(link, PatternLength);
     for (int i = 0; i < PatternLength; ++i)
@@ -73,10 +70,10 @@ int LinkCheck(Link& link)
         if (ReadReply(link, ReplyBudget) != v)
             return 2;
     }
-    // The 0 ends echo mode; its answer means nothing.
-    link.SendByte(0);
+    // CmdNop ends echo mode; its answer means nothing.
+    link.SendByte(CmdNop);
     ReadReply(link, ReplyBudget);
-    link.SendByte(0);
+    link.SendByte(CmdNop);
     return 0;
 }
 

@@ -1,16 +1,9 @@
 // Controller register access: registers 0-7 have one-byte commands of their own.
+#include "link/CommandCodes.h"
 #include "link/Commands.h"
 #include "link/Link.h"
 
 namespace orvex {
-
-namespace {
-constexpr int CmdWriteRegister = 6;
-constexpr int CmdReadRegister = 7;
-constexpr int CmdWriteLowRegister = 32;
-constexpr int CmdReadLowRegister = 40;
-constexpr int LowRegisters = 8;
-} // namespace
 
 int WriteRegister(Link& link, int reg, int value)
 {

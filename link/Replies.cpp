@@ -10,7 +10,7 @@ constexpr int FlushLimit = 200;
 
 bool BytePending(Link& link)
 {
-    return (link.PollStatus() & StatusIntr) != 0;
+    return (link.PollStatus() & StatusAck) != 0;
 }
 
 int DrainByte(Link& link)

@@ -1,4 +1,5 @@
 // Set-up and query of the controller's serial port.
+#include "link/CommandCodes.h"
 #include "link/Commands.h"
 #include "link/ControllerInfo.h"
 #include "link/Link.h"
@@ -6,8 +7,6 @@
 namespace orvex {
 
 namespace {
-constexpr int CmdSetupSerial = 17;
-constexpr int CmdQuerySerial = 23;
 constexpr uint32_t MaxDivisor = 4095;
 } // namespace
 

@@ -1,11 +1,11 @@
 // The checksummed 5120-byte block transfer, paced by port reads.
+#include "link/CommandCodes.h"
 #include "link/Commands.h"
 #include "link/Link.h"
 
 namespace orvex {
 
 namespace {
-constexpr int CmdWriteBlock = 5;
 constexpr int BlockTrailer = 1;
 constexpr int PauseAfterCommand = 400;
 constexpr int PauseAfterByte = 2;

@@ -4,17 +4,9 @@
 #include <cstdint>
 
 #include "port/PortIo.h"
+#include "port/PortRegisters.h"
 
 namespace orvex {
-
-// Register offsets from PortBase.
-enum PortRegister : uint16_t {
-    RegData = 0,
-    RegStatus = 1,
-    RegControl = 2,
-    RegEppData = 4,
-    RegEcr = 0x402,
-};
 
 class Port {
 public:

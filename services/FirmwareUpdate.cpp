@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "base/Operator.h"
 #include "base/Progress.h"
+#include "link/CommandCodes.h"
 #include "link/Commands.h"
 #include "link/System.h"
 #include "services/FirmwareFile.h"
@@ -14,17 +15,12 @@ namespace orvex {
 namespace {
 constexpr int BlockReplyBudget = 100000;
 
-enum BootLoaderCommand : uint8_t {
-    CmdOpenUpdate = 3,
-    CmdUpdateDescriptor = 52,
-};
-
 // The three unlock commands (F, W, U), none of which is answered, with the stage number of
 // their error box.
 constexpr struct {
     uint8_t code;
     int stage;
-} UnlockCommands[] = {{70, 2}, {87, 3}, {85, 4}};
+} UnlockCommands[] = {{CmdUnlockF, 2}, {CmdUnlockW, 3}, {CmdUnlockU, 4}};
 
 // Shows the box for a file that cannot be used; true when the file may be used.
 bool AcceptFile(Operator& op, FirmwareFileStatus status, const FirmwareHeader& header)
@@ -66,8 +62,9 @@ bool ConfirmVersion(Operator& op, uint16_t fileVersion, uint16_t firmwareVersion
 bool OpenUpdate(System& sys, Operator& op, const FirmwareHeader& header)
 {
     Link& link = sys.link;
+    // The preamble of three CmdNop ends whatever command the controller may still be in.
     for (int i = 0; i < 3; ++i)
-        link.SendByte(0);
+        link.SendByte(CmdNop);
     link.ResetController();
     FlushReplies(link);
 
@@ -186,7 +183,7 @@ UpdateResult UpdateFirmware(System& sys, Operator& op, ProgressFactory& progress
     FlushReplies(sys.link);
     if (completed)
         op.ShowMessage(MessageKind::Plain, "Update complete");
-    sys.link.SendByte(0);
+    sys.link.SendByte(CmdNop);
     sys.link.ResetController();
     ReadInfo(sys.link, sys.ControllerInfo);
     rec.finalVersion = sys.ControllerInfo.firmwareVersion;

@@ -5,14 +5,13 @@
 
 #include "base/Format.h"
 #include "base/Log.h"
+#include "link/CommandCodes.h"
 #include "link/Commands.h"
 #include "link/System.h"
 
 namespace orvex {
 
 namespace {
-constexpr int CmdReadCrc = 28;
-
 class NoLog final : public Log {
 public:
     void AppendLog(const std::string&) override {}
@@ -69,8 +68,10 @@ void AppendCrc(Link& link, Log& log, StatusReply<6>& crc)
 // Steps 4 to 6 of the command.
 SerialAndCrc AppendSerialAndCrc(Link& link, Log& log)
 {
+    // The preamble of three CmdNop ends whatever the identity request left open; FlushReplies
+    // then drops what the controller still had to say.
     for (int i = 0; i < 3; ++i)
-        link.SendByte(0);
+        link.SendByte(CmdNop);
     FlushReplies(link);
     SerialAndCrc read;
     AppendSerial(link, log, read.serial);

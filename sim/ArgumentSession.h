@@ -17,6 +17,13 @@ public:
 
     ArgumentSession(size_t count, Done done) : count_(count), done_(std::move(done)) {}
 
+    // Ready for the arguments of a new command.
+    CommandSession* Start()
+    {
+        got_ = 0;
+        return this;
+    }
+
     bool Feed(Controller& c, uint8_t byte) override
     {
         bytes_[got_++] = byte;
@@ -33,9 +40,11 @@ private:
     Done done_;
 };
 
-inline std::unique_ptr<CommandSession> TakeArguments(size_t count, ArgumentSession::Done done)
+// The start of a command that takes count argument bytes and then runs done.
+inline CommandStart TakeArguments(size_t count, ArgumentSession::Done done)
 {
-    return std::make_unique<ArgumentSession>(count, std::move(done));
+    const auto session = std::make_shared<ArgumentSession>(count, std::move(done));
+    return [session](Controller&) { return session->Start(); };
 }
 
 } // namespace orvex::sim

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "port/Port.h"
+#include "port/PortRegisters.h"
 #include "sim/BootLoader.h"
 #include "sim/IdentityCommands.h"
 #include "sim/LinkCheckCommands.h"
@@ -13,30 +13,16 @@
 namespace orvex::sim {
 
 namespace {
-enum ControlBit : uint8_t {
-    Strobe = 0x01,
-    AutoFeed = 0x02,
-    Init = 0x04, // asserted when 0: holds the controller in reset
-    Reverse = 0x20,
-};
-
-enum StatusLine : uint8_t {
-    Busy = 0x80,
-    Intr = 0x40,
-    Pe = 0x20,
-    EppTimeout = 0x01,
-};
-
 // Host strobes a byte in: STROBE and AUTOFEED asserted with the data lines driven by the host.
 bool SendStrobe(uint8_t control)
 {
-    return (control & (Strobe | AutoFeed | Reverse)) == (Strobe | AutoFeed);
+    return (control & (ControlStrobe | ControlAutoFeed | ControlReverse)) == (ControlStrobe | ControlAutoFeed);
 }
 
 // Host asks for a byte: AUTOFEED asserted with the data lines turned to inputs.
 bool ReceiveRequest(uint8_t control)
 {
-    return (control & (AutoFeed | Reverse)) == (AutoFeed | Reverse);
+    return (control & (ControlAutoFeed | ControlReverse)) == (ControlAutoFeed | ControlReverse);
 }
 } // namespace
 
@@ -76,15 +62,15 @@ inline uint8_t Board::Status()
 
 void Board::RefreshStatus()
 {
-    uint8_t lines = busy_ ? Busy : 0;
+    uint8_t lines = busy_ ? StatusBusy : 0;
     if (eppTimeout_)
-        lines |= EppTimeout;
+        lines |= StatusEppTimeout;
     if (!inReset_ && controller_.ReadyForByte())
-        lines |= Pe;
+        lines |= StatusPe;
     intrDue_ = inReset_ ? ReplyQueue::NeverDue : controller_.ReplyDue();
     const BoardConfig& config = std::as_const(controller_).config();
     statusBefore_ = static_cast<uint8_t>((lines | config.statusStuckHigh) & ~config.statusStuckLow);
-    statusAfter_ = static_cast<uint8_t>((lines | Intr | config.statusStuckHigh) & ~config.statusStuckLow);
+    statusAfter_ = static_cast<uint8_t>((lines | StatusAck | config.statusStuckHigh) & ~config.statusStuckLow);
     statusState_ = controller_.lineState();
 }
 
@@ -99,7 +85,7 @@ uint8_t Board::Read(uint16_t address)
         return Status();
     switch (reg) {
     case RegData:
-        return mode() == Mode::Byte && (control_ & Reverse) ? lines_ : data_;
+        return mode() == EcrPs2Byte && (control_ & ControlReverse) ? lines_ : data_;
     case RegControl:
         return control_;
     case RegEppData:
@@ -123,7 +109,7 @@ void Board::Write(uint16_t address, uint8_t value)
         break;
     case RegStatus:
         // This chip clears its EPP time-out bit when a 1 is written to it.
-        if (value & EppTimeout) {
+        if (value & StatusEppTimeout) {
             eppTimeout_ = false;
             statusState_ = StatusStale;
         }
@@ -160,15 +146,15 @@ void Board::WriteControl(uint8_t value)
     const uint8_t before = control_;
     control_ = value;
     statusState_ = StatusStale;
-    if ((before & Init) && !(value & Init)) {
+    if ((before & ControlNoInit) && !(value & ControlNoInit)) {
         controller_.Reset();
         inReset_ = true;
         busy_ = true;
         lines_ = 0xFF;
-    } else if (!(before & Init) && (value & Init)) {
+    } else if (!(before & ControlNoInit) && (value & ControlNoInit)) {
         inReset_ = false;
     }
-    if (inReset_ || mode() == Mode::Epp)
+    if (inReset_ || mode() == EcrEpp)
         return;
     if (SendStrobe(value) && !SendStrobe(before)) {
         if (controller_.ReadyForByte()) {
@@ -181,14 +167,14 @@ void Board::WriteControl(uint8_t value)
             controller_.PopByte();
             busy_ = false;
         }
-    } else if (!(value & (Strobe | AutoFeed))) {
+    } else if (!(value & (ControlStrobe | ControlAutoFeed))) {
         busy_ = true;
     }
 }
 
 uint8_t Board::ReadEpp()
 {
-    if (mode() != Mode::Epp)
+    if (mode() != EcrEpp)
         return 0xFF;
     if (inReset_ || !controller_.HasByte()) {
         eppTimeout_ = true;
@@ -208,7 +194,7 @@ uint8_t Board::ReadEpp()
 
 void Board::WriteEpp(uint8_t value)
 {
-    if (mode() != Mode::Epp)
+    if (mode() != EcrEpp)
         return;
     if (inReset_ || !controller_.ReadyForByte()) {
         eppTimeout_ = true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "port/PortBackend.h"
+#include "port/PortRegisters.h"
 #include "sim/BoardConfig.h"
 #include "sim/Controller.h"
 #include "sim/VirtualClock.h"
@@ -34,9 +35,6 @@ public:
     uint8_t ecr() const { return ecr_; }
 
 private:
-    // The port chip's modes, as the ECR's top three bits select them.
-    enum class Mode : uint8_t { Standard = 0, Byte = 1, Epp = 4 };
-
     // outside: the clock to run on, or nullptr for ownClock_.
     Board(const BoardConfig& config, Clock* outside);
     void RegisterCommands();
@@ -46,7 +44,8 @@ private:
     void WriteControl(uint8_t value);
     uint8_t ReadEpp();
     void WriteEpp(uint8_t value);
-    Mode mode() const { return static_cast<Mode>(ecr_ >> 5); }
+    // The port chip's mode, as the ECR selects it.
+    uint8_t mode() const { return ecr_ & EcrModeMask; }
 
     VirtualClock ownClock_;
     bool ownTime_;           // on ownClock_, which each access advances; else on an outside clock
@@ -55,7 +54,7 @@ private:
     uint16_t base_ = 0;
     uint8_t data_ = 0;       // the host's output latch
     uint8_t lines_ = 0xFF;   // what the controller drives on the data lines when they are inputs
-    uint8_t control_ = 0x04;
+    uint8_t control_ = ControlIdle;
     uint8_t ecr_ = 0x00;
     bool busy_ = true;       // BUSY line: high while idle, low to acknowledge a strobe or offer a byte
     bool eppTimeout_ = false;

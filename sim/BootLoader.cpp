@@ -5,19 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "link/CommandCodes.h"
 #include "sim/Controller.h"
 
 namespace orvex::sim {
 
 namespace {
-enum BootCommand : uint8_t {
-    CmdOpen = 3,
-    CmdUnlockF = 70,
-    CmdUnlockW = 87,
-    CmdUnlockU = 85,
-    CmdUpdate = 52,
-};
-
 constexpr uint8_t StrayByte = 0x3F;
 constexpr uint8_t Refused = 0x15;           // the descriptor came without the unlock sequence
 constexpr uint8_t ImageIncomplete = 0x01;   // final reply after a block that did not take
@@ -39,7 +32,7 @@ void Reply(Controller& c, uint64_t afterUs, int value)
         c.ReplyAfter(afterUs, static_cast<uint8_t>(value));
 }
 
-std::unique_ptr<CommandSession> Unlock(Controller& c, UnlockState& state, int from)
+CommandSession* Unlock(Controller& c, UnlockState& state, int from)
 {
     state.stage = state.stage == from ? from + 1 : 0;
     if (c.config().bootLoader.noiseAfter == c.currentCommand())
@@ -49,7 +42,18 @@ std::unique_ptr<CommandSession> Unlock(Controller& c, UnlockState& state, int fr
 
 class UpdateSession final : public CommandSession {
 public:
-    explicit UpdateSession(bool unlocked) : unlocked_(unlocked) {}
+    // Ready for a new update's descriptor.
+    CommandSession* Start(bool unlocked)
+    {
+        unlocked_ = unlocked;
+        phase_ = Phase::Descriptor;
+        got_ = 0;
+        blocks_ = 0;
+        block_ = 0;
+        image_.clear();
+        lost_ = false;
+        return this;
+    }
 
     bool Feed(Controller& c, uint8_t byte) override
     {
@@ -140,14 +144,19 @@ private:
         if (reply != 0)
             return true;
         BoardIdentity& id = c.config().identity;
-        id.firmwareVersion = static_cast<uint16_t>(descriptor_[0] | descriptor_[1] << 8);
-        const size_t codeLength = static_cast<size_t>(descriptor_[2] | descriptor_[3] << 8);
+        id.firmwareVersion = Word(DescriptorFirmwareVersion);
+        const size_t codeLength = Word(DescriptorCodeLength);
         image_.resize(std::min(codeLength, image_.size()));
         id.firmware = std::move(image_);
         return true;
     }
 
-    bool unlocked_;
+    uint16_t Word(int offset) const
+    {
+        return static_cast<uint16_t>(descriptor_[offset] | descriptor_[offset + 1] << 8);
+    }
+
+    bool unlocked_ = false;
     Phase phase_ = Phase::Descriptor;
     size_t got_ = 0;
     std::array<uint8_t, DescriptorSize> descriptor_{};
@@ -162,7 +171,7 @@ private:
 void RegisterBootLoaderCommands(Controller& controller)
 {
     const auto state = std::make_shared<UnlockState>();
-    controller.Register(CmdOpen, [state](Controller& c) -> std::unique_ptr<CommandSession> {
+    controller.Register(CmdOpenUpdate, [state](Controller& c) -> CommandSession* {
         state->stage = 1;
         Reply(c, OpenDelayUs, c.config().bootLoader.openReply);
         return nullptr;
@@ -170,12 +179,13 @@ void RegisterBootLoaderCommands(Controller& controller)
     controller.Register(CmdUnlockF, [state](Controller& c) { return Unlock(c, *state, 1); });
     controller.Register(CmdUnlockW, [state](Controller& c) { return Unlock(c, *state, 2); });
     controller.Register(CmdUnlockU, [state](Controller& c) { return Unlock(c, *state, 3); });
-    controller.Register(CmdUpdate, [state](Controller& c) -> std::unique_ptr<CommandSession> {
+    const auto update = std::make_shared<UpdateSession>();
+    controller.Register(CmdUpdateDescriptor, [state, update](Controller& c) {
         const bool unlocked = state->stage == 4;
         state->stage = 0;
         if (c.config().bootLoader.descriptorNoise == 0)
             c.Reply(StrayByte);
-        return std::make_unique<UpdateSession>(unlocked);
+        return update->Start(unlocked);
     });
 }
 

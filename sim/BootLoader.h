@@ -1,8 +1,8 @@
 // The boot loader's firmware update: 3 opens it (answer 'A'), 70, 87 and 85 unlock it in that
 // order (no answer), 52 takes the update descriptor, the block count and the blocks.
 //
-// This board's update descriptor: bytes 0-1 the new firmware version, bytes 2-3 the code
-// length, both little-endian; the other bytes are not used. Each block is 64 image bytes and
+// This board's update descriptor: the new firmware version and the code length, both
+// little-endian words at the offsets below; the other bytes are not used. Each block is 64 image bytes and
 // a trailing byte, which is kept with the block but not checked. Accepting the descriptor
 // erases the firmware (version 0, as in boot-loader mode). A block is answered with 0 once it
 // is programmed; the reset pulse that the host sends after a block that did not take drops
@@ -14,6 +14,11 @@
 namespace orvex::sim {
 
 class Controller;
+
+enum UpdateDescriptorOffset : int {
+    DescriptorFirmwareVersion = 0,
+    DescriptorCodeLength = 2,
+};
 
 void RegisterBootLoaderCommands(Controller& controller);
 

@@ -24,6 +24,7 @@ void Controller::TakeByte(uint8_t byte)
 {
     if (config_.silent)
         return;
+    FinishRun();
     // A byte moves PE only under a byte limit; replies and resets move the lines themselves.
     if (config_.takeBytes >= 0)
         ++lineState_;
@@ -33,7 +34,7 @@ void Controller::TakeByte(uint8_t byte)
     received_.push_back(byte);
     if (session_) {
         if (session_->Feed(*this, byte))
-            session_.reset();
+            session_ = nullptr;
         return;
     }
     command_ = byte;
@@ -46,16 +47,18 @@ void Controller::TakeByte(uint8_t byte)
 void Controller::Reset()
 {
     queue_.Clear();
+    runLeft_ = 0;
     ++lineState_;
     replyIndex_ = 0;
     if (session_ && session_->ContinueAfterReset(*this))
         return;
-    session_.reset();
+    session_ = nullptr;
     command_ = 0;
 }
 
 void Controller::ReplyAfter(uint64_t micros, uint8_t byte)
 {
+    FinishRun();
     const int index = replyIndex_++;
     for (const ReplyFault& f : config_.replyFaults) {
         if (f.command >= 0 && f.command != command_)
@@ -70,6 +73,27 @@ void Controller::ReplyAfter(uint64_t micros, uint8_t byte)
     const uint64_t now = Now();
     const uint64_t after = queue_.Empty() ? now : std::max(now, queue_.BackDue());
     queue_.Push(after + MicrosToTicks(micros), byte);
+    ++lineState_;
+}
+
+void Controller::ReplyWithRun(ReplyRun& run, uint32_t count)
+{
+    if (!config_.replyFaults.empty()) {
+        for (uint32_t i = 0; i < count; ++i)
+            ReplyAfter(0, run.Next());
+        return;
+    }
+    if (count == 0)
+        return;
+    FinishRun();
+    // Each byte is due when Reply would have made it due: now, or behind what is queued.
+    const uint64_t now = Now();
+    runDue_ = queue_.Empty() ? now : std::max(now, queue_.BackDue());
+    run_ = &run;
+    runLeft_ = count;
+    replyIndex_ += static_cast<int>(count);
+    if (queue_.Empty())
+        queue_.Push(runDue_, NextOfRun());
     ++lineState_;
 }
 

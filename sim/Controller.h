@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "sim/BoardConfig.h"
@@ -31,8 +30,19 @@ public:
 };
 
 // Called when the command code arrives. May reply at once; returns the session that takes the
-// following bytes, or nullptr when the command has no argument bytes.
-using CommandStart = std::function<std::unique_ptr<CommandSession>(Controller& c)>;
+// following bytes, or nullptr when the command has no argument bytes. The session belongs to
+// the registered start, which makes it ready again for each use: one command is in progress at
+// a time, and starting one allocates nothing.
+using CommandStart = std::function<CommandSession*(Controller& c)>;
+
+// A run of reply bytes that a command answers with at once, such as a counting pattern or a
+// memory bank. The controller fetches each byte from it as the one before is taken, so that
+// a long reply is never held whole. Owned by the command that replies with it.
+class ReplyRun {
+public:
+    virtual ~ReplyRun() = default;
+    virtual uint8_t Next() = 0;
+};
 
 class Controller {
 public:
@@ -63,6 +73,8 @@ public:
     {
         if (!queue_.Empty()) {
             queue_.Pop();
+            if (runLeft_ != 0 && queue_.Empty())
+                queue_.Push(runDue_, NextOfRun());
             ++lineState_;
         }
     }
@@ -71,17 +83,22 @@ public:
     // Command side.
     void Reply(uint8_t byte) // queued now
     {
-        // Block replies queue tens of thousands of bytes: without faults to apply, skip the rules.
+        // Without faults to apply, skip the rules.
         if (!config_.replyFaults.empty()) {
             ReplyAfter(0, byte);
             return;
         }
+        FinishRun();
         ++replyIndex_;
         const uint64_t now = Now();
         queue_.Push(queue_.Empty() ? now : std::max(now, queue_.BackDue()), byte);
         ++lineState_;
     }
     void ReplyAfter(uint64_t micros, uint8_t byte); // queued, due that long after the last queued byte
+    // count bytes of run, all due now as if queued one by one with Reply. run must outlive
+    // them: the bytes are taken from it as the host fetches them, or all at once when faults
+    // are to be applied or the next command byte arrives first.
+    void ReplyWithRun(ReplyRun& run, uint32_t count);
     // Callers change faults through the config between accesses: handing it out for writing
     // counts as a change of the lines (see lineState).
     BoardConfig& config()
@@ -102,13 +119,30 @@ private:
     // The virtual clock is read without a virtual call: the host polls it through every status read.
     uint64_t Now() { return virtualClock_ ? virtualClock_->Ticks() : clock_.Ticks(); }
     uint64_t MicrosToTicks(uint64_t micros);
+    uint8_t NextOfRun()
+    {
+        --runLeft_;
+        return run_->Next();
+    }
+    // Queues what is left of the run: the replies that follow go behind it, and the command
+    // that follows cannot change what it still had to send. Checked on every byte taken.
+    void FinishRun()
+    {
+        while (runLeft_ != 0)
+            queue_.Push(runDue_, NextOfRun());
+    }
 
     BoardConfig config_;
     Clock& clock_;
     VirtualClock* virtualClock_; // clock_ when it is a virtual clock, else null
     std::array<CommandStart, 256> commands_{};
-    std::unique_ptr<CommandSession> session_;
+    CommandSession* session_ = nullptr;
     ReplyQueue queue_;
+    // The run being replied: its bytes not yet queued, all due at runDue_. At least one byte
+    // of the queue is waiting while any are left, so the queue's front tells the lines.
+    ReplyRun* run_ = nullptr;
+    uint32_t runLeft_ = 0;
+    uint64_t runDue_ = 0;
     std::vector<uint8_t> received_;
     std::array<int, 256> seen_{};
     uint8_t command_ = 0;

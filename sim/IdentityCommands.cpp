@@ -1,5 +1,6 @@
 #include "sim/IdentityCommands.h"
 
+#include "link/CommandCodes.h"
 #include "sim/Controller.h"
 
 namespace orvex::sim {
@@ -17,7 +18,7 @@ void ReplyLong(Controller& c, uint32_t value)
     ReplyWord(c, static_cast<uint16_t>(value >> 16));
 }
 
-std::unique_ptr<CommandSession> SendInfo(Controller& c)
+CommandSession* SendInfo(Controller& c)
 {
     const BoardIdentity& id = c.config().identity;
     ReplyWord(c, id.bootVersion);
@@ -31,7 +32,7 @@ std::unique_ptr<CommandSession> SendInfo(Controller& c)
 
 // The serial number and the CRC values come the same way: the bytes, then a status byte.
 template <size_t N>
-std::unique_ptr<CommandSession> ReplyWithStatus(Controller& c, const std::array<uint8_t, N>& bytes, uint8_t status)
+CommandSession* ReplyWithStatus(Controller& c, const std::array<uint8_t, N>& bytes, uint8_t status)
 {
     for (uint8_t b : bytes)
         c.Reply(b);
@@ -39,13 +40,13 @@ std::unique_ptr<CommandSession> ReplyWithStatus(Controller& c, const std::array<
     return nullptr;
 }
 
-std::unique_ptr<CommandSession> SendSerial(Controller& c)
+CommandSession* SendSerial(Controller& c)
 {
     const BoardIdentity& id = c.config().identity;
     return ReplyWithStatus(c, id.serial, id.serialStatus);
 }
 
-std::unique_ptr<CommandSession> SendCrc(Controller& c)
+CommandSession* SendCrc(Controller& c)
 {
     const BoardIdentity& id = c.config().identity;
     return ReplyWithStatus(c, id.crc, id.crcStatus);
@@ -54,10 +55,10 @@ std::unique_ptr<CommandSession> SendCrc(Controller& c)
 
 void RegisterIdentityCommands(Controller& controller)
 {
-    controller.Register(0, [](Controller&) { return nullptr; });
-    controller.Register(1, SendInfo);
-    controller.Register(2, SendSerial);
-    controller.Register(28, SendCrc);
+    controller.Register(CmdNop, [](Controller&) -> CommandSession* { return nullptr; });
+    controller.Register(CmdReadInfo, SendInfo);
+    controller.Register(CmdReadSerial, SendSerial);
+    controller.Register(CmdReadCrc, SendCrc);
 }
 
 } // namespace orvex::sim

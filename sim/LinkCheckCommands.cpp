@@ -1,13 +1,32 @@
 #include "sim/LinkCheckCommands.h"
 
+#include <memory>
+
+#include "link/CommandCodes.h"
 #include "sim/Controller.h"
 
 namespace orvex::sim {
 
 namespace {
-// 14: a 16-bit count, low byte first, answered with count bytes 0, 1, 2, ... (low 8 bits).
+// The low 8 bits of 0, 1, 2, ...
+class CountingRun final : public ReplyRun {
+public:
+    void Restart() { next_ = 0; }
+    uint8_t Next() override { return static_cast<uint8_t>(next_++); }
+
+private:
+    unsigned next_ = 0;
+};
+
+// A 16-bit count, low byte first, answered with count bytes 0, 1, 2, ... (low 8 bits).
 class CountSession final : public CommandSession {
 public:
+    CommandSession* Start()
+    {
+        got_ = 0;
+        return this;
+    }
+
     bool Feed(Controller& c, uint8_t byte) override
     {
         if (got_++ == 0) {
@@ -15,22 +34,29 @@ public:
             return false;
         }
         count_ |= static_cast<unsigned>(byte) << 8;
-        for (unsigned i = 0; i < count_; ++i)
-            c.Reply(static_cast<uint8_t>(i));
+        run_.Restart();
+        c.ReplyWithRun(run_, count_);
         return true;
     }
 
 private:
     int got_ = 0;
     unsigned count_ = 0;
+    CountingRun run_;
 };
 
-// 26: every byte echoed at once; the byte 0 ends the mode and is answered with one byte.
+// Every byte echoed at once; CmdNop ends the mode and is answered with one byte.
 class EchoSession final : public CommandSession {
 public:
+    CommandSession* Start()
+    {
+        echoed_ = 0;
+        return this;
+    }
+
     bool Feed(Controller& c, uint8_t byte) override
     {
-        if (byte == 0) {
+        if (byte == CmdNop) {
             c.Reply(0);
             return true;
         }
@@ -46,8 +72,10 @@ private:
 
 void RegisterLinkCheckCommands(Controller& controller)
 {
-    controller.Register(14, [](Controller&) { return std::make_unique<CountSession>(); });
-    controller.Register(26, [](Controller&) { return std::make_unique<EchoSession>(); });
+    const auto count = std::make_shared<CountSession>();
+    controller.Register(CmdCountPattern, [count](Controller&) { return count->Start(); });
+    const auto echo = std::make_shared<EchoSession>();
+    controller.Register(CmdEcho, [echo](Controller&) { return echo->Start(); });
 }
 
 } // namespace orvex::sim

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "link/CommandCodes.h"
 #include "sim/ArgumentSession.h"
 #include "sim/Controller.h"
 
@@ -20,37 +21,27 @@ struct SerialPort {
 void RegisterPeripheralCommands(Controller& controller)
 {
     // Timer: waits its argument in timer units, then answers 0.
-    controller.Register(0x0C, [](Controller&) {
-        return TakeArguments(1, [](Controller& c, const uint8_t* a) {
-            c.ReplyAfter(uint64_t(a[0]) * c.config().timerUnitMicros, 0x00);
-        });
-    });
-    // PWM value.
-    controller.Register(0x1B, [](Controller&) {
-        return TakeArguments(1, [](Controller& c, const uint8_t*) { c.Reply(0x00); });
-    });
+    controller.Register(CmdTimerWait, TakeArguments(1, [](Controller& c, const uint8_t* a) {
+                            c.ReplyAfter(uint64_t(a[0]) * c.config().timerUnitMicros, 0x00);
+                        }));
+    controller.Register(CmdSetPwm, TakeArguments(1, [](Controller& c, const uint8_t*) { c.Reply(0x00); }));
 
     const auto serial = std::make_shared<SerialPort>();
     // Set-up: divisor (2 bytes), data bits, parity, stop bits.
-    controller.Register(17, [](Controller&) {
-        return TakeArguments(5, [](Controller& c, const uint8_t*) { c.Reply(0x00); });
-    });
-    controller.Register(23, [](Controller& c) {
+    controller.Register(CmdSetupSerial, TakeArguments(5, [](Controller& c, const uint8_t*) { c.Reply(0x00); }));
+    controller.Register(CmdQuerySerial, [](Controller& c) -> CommandSession* {
         c.Reply(0x00);
         return nullptr;
     });
-    controller.Register(0x14, [serial](Controller&) {
-        // The session only refers to the port the registered start keeps alive.
-        return TakeArguments(1, [&port = *serial](Controller& c, const uint8_t* a) {
-            if (c.config().serialLoopback)
-                port.received = a[0];
-        });
-    });
-    controller.Register(0x16, [serial](Controller& c) {
-        c.Reply(serial->received ? 0x80 : 0x00);
+    controller.Register(CmdSerialTransmit, TakeArguments(1, [serial](Controller& c, const uint8_t* a) {
+                            if (c.config().serialLoopback)
+                                serial->received = a[0];
+                        }));
+    controller.Register(CmdSerialStatus, [serial](Controller& c) -> CommandSession* {
+        c.Reply(serial->received ? SerialCharacterWaiting : 0x00);
         return nullptr;
     });
-    controller.Register(0x12, [serial](Controller& c) {
+    controller.Register(CmdSerialReceive, [serial](Controller& c) -> CommandSession* {
         c.Reply(serial->received.value_or(0x00));
         serial->received.reset();
         return nullptr;

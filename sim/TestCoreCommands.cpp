@@ -1,10 +1,10 @@
 #include "sim/TestCoreCommands.h"
 
 #include <algorithm>
-#include <iterator>
 #include <memory>
 #include <vector>
 
+#include "link/CommandCodes.h"
 #include "sim/ArgumentSession.h"
 #include "sim/Controller.h"
 #include "sim/TestCoreLogic.h"
@@ -16,10 +16,17 @@ using Logic = std::shared_ptr<TestCoreLogic>;
 
 constexpr size_t CoreBlockSize = 5120;
 
-// 5: 5120 data bytes and a trailing byte, answered with the sum of the data modulo 256.
+// CmdWriteBlock: 5120 data bytes and a trailing byte, answered with the sum of the data modulo 256.
 class CoreBlockSession final : public CommandSession {
 public:
     explicit CoreBlockSession(Logic logic) : logic_(std::move(logic)) { block_.reserve(CoreBlockSize); }
+
+    CommandSession* Start()
+    {
+        block_.clear();
+        sum_ = 0;
+        return this;
+    }
 
     bool Feed(Controller& c, uint8_t byte) override
     {
@@ -39,26 +46,37 @@ private:
     uint8_t sum_ = 0;
 };
 
-// 9: selector, 16-bit count; count bytes of memory, then 0xFF plus their sum.
-void SendMemory(Controller& c, TestCoreLogic& logic, const uint8_t* args)
-{
-    if (logic.core() != LoadedCore::Ram)
-        return;
-    const unsigned count = args[1] | args[2] << 8;
-    uint8_t checksum = 0xFF;
-    for (unsigned i = 0; i < count; ++i) {
-        const uint8_t byte = logic.NextMemoryByte();
-        checksum = static_cast<uint8_t>(checksum + byte);
-        c.Reply(byte);
-    }
-    c.Reply(checksum);
-}
+// CmdReadMemory's reply: count bytes of memory, then 0xFF plus their sum.
+class MemoryRun final : public ReplyRun {
+public:
+    explicit MemoryRun(TestCoreLogic& logic) : logic_(logic) {}
 
-// X W E and its three bytes: the firmware takes the larger memory as its RAM size.
+    void Restart(unsigned count)
+    {
+        left_ = count;
+        checksum_ = 0xFF;
+    }
+
+    uint8_t Next() override
+    {
+        if (left_ == 0)
+            return checksum_;
+        --left_;
+        const uint8_t byte = logic_.NextMemoryByte();
+        checksum_ = static_cast<uint8_t>(checksum_ + byte);
+        return byte;
+    }
+
+private:
+    TestCoreLogic& logic_;
+    unsigned left_ = 0;
+    uint8_t checksum_ = 0xFF;
+};
+
+// CmdLargeRam: the firmware takes the larger memory as its RAM size.
 void UpdateMemorySize(Controller& c, const uint8_t* args)
 {
-    static constexpr uint8_t Expected[] = {0x57, 0x45, 0x10, 0x00, 0x20};
-    if (!std::equal(std::begin(Expected), std::end(Expected), args)) {
+    if (!std::equal(LargeRamArguments.begin(), LargeRamArguments.end(), args)) {
         c.Reply(0xFF);
         return;
     }
@@ -67,45 +85,44 @@ void UpdateMemorySize(Controller& c, const uint8_t* args)
 }
 } // namespace
 
-// The registered starts own the logic; the sessions they make, which never outlive them, only
-// refer to it, so that starting a command copies no shared pointer and the argument handler
-// stays small enough to need no allocation of its own.
+// The registered starts own the logic and the sessions, which keep what they need of it.
 void RegisterTestCoreCommands(Controller& controller)
 {
     const Logic logic = std::make_shared<TestCoreLogic>(controller.config());
 
-    controller.Register(5, [logic](Controller&) { return std::make_unique<CoreBlockSession>(logic); });
-    for (uint8_t reg = 0; reg < 8; ++reg) {
-        controller.Register(32 + reg, [logic, reg](Controller&) {
-            return TakeArguments(1, [&core = *logic, reg](Controller& c, const uint8_t* a) {
-                core.WriteRegister(reg, a[0]);
-                c.Reply(0x00);
-            });
-        });
-        controller.Register(40 + reg, [logic, reg](Controller& c) {
+    const auto block = std::make_shared<CoreBlockSession>(logic);
+    controller.Register(CmdWriteBlock, [block](Controller&) { return block->Start(); });
+    for (uint8_t reg = 0; reg < LowRegisters; ++reg) {
+        controller.Register(CmdWriteLowRegister + reg, TakeArguments(1, [logic, reg](Controller& c, const uint8_t* a) {
+                                logic->WriteRegister(reg, a[0]);
+                                c.Reply(0x00);
+                            }));
+        controller.Register(CmdReadLowRegister + reg, [logic, reg](Controller& c) -> CommandSession* {
             c.Reply(logic->ReadRegister(reg));
             return nullptr;
         });
     }
-    controller.Register(6, [logic](Controller&) {
-        return TakeArguments(2, [&core = *logic](Controller& c, const uint8_t* a) {
-            core.WriteRegister(a[0], a[1]);
-            c.Reply(0x00);
-        });
-    });
-    controller.Register(7, [logic](Controller&) {
-        return TakeArguments(1, [&core = *logic](Controller& c, const uint8_t* a) { c.Reply(core.ReadRegister(a[0])); });
-    });
-    controller.Register(0x09, [logic](Controller&) {
-        return TakeArguments(3, [&core = *logic](Controller& c, const uint8_t* a) { SendMemory(c, core, a); });
-    });
-    controller.Register(0x0D, [logic](Controller&) {
-        return TakeArguments(1, [&core = *logic](Controller& c, const uint8_t* a) {
-            core.SetPullup(a[0] != 0);
-            c.Reply(0x00);
-        });
-    });
-    controller.Register(0x58, [](Controller&) { return TakeArguments(5, UpdateMemorySize); });
+    controller.Register(CmdWriteRegister, TakeArguments(2, [logic](Controller& c, const uint8_t* a) {
+                            logic->WriteRegister(a[0], a[1]);
+                            c.Reply(0x00);
+                        }));
+    controller.Register(CmdReadRegister, TakeArguments(1, [logic](Controller& c, const uint8_t* a) {
+                            c.Reply(logic->ReadRegister(a[0]));
+                        }));
+    // Selector, 16-bit count. Only RamTestCore answers.
+    const auto memory = std::make_shared<MemoryRun>(*logic);
+    controller.Register(CmdReadMemory, TakeArguments(3, [logic, memory](Controller& c, const uint8_t* a) {
+                            if (logic->core() != LoadedCore::Ram)
+                                return;
+                            const unsigned count = a[1] | a[2] << 8;
+                            memory->Restart(count);
+                            c.ReplyWithRun(*memory, count + 1);
+                        }));
+    controller.Register(CmdSetPullup, TakeArguments(1, [logic](Controller& c, const uint8_t* a) {
+                            logic->SetPullup(a[0] != 0);
+                            c.Reply(0x00);
+                        }));
+    controller.Register(CmdLargeRam, TakeArguments(LargeRamArguments.size(), UpdateMemorySize));
 }
 
 } // namespace orvex::sim

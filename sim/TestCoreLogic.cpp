@@ -3,20 +3,12 @@
 #include <algorithm>
 
 #include "diagnostics/cores/CoreImages.h"
+#include "diagnostics/cores/RamCoreRegisters.h"
 
 namespace orvex::sim {
 
 namespace {
-// Register 0 of RamTestCore, written: the memory logic's control bits.
-enum MemoryControlBit : uint8_t {
-    ResetAddress = 0x01, // the read starts again at offset 0
-    StartFill = 0x02,    // fill the selected bank
-    Complement = 0x04,   // ... with pattern two
-    UpperBank = 0x08,    // select the second 128 KB bank (only a 512 KB memory has one)
-};
-
 constexpr uint32_t GeneratorWindow = 20000;
-constexpr uint8_t GeneratorBit = 0x04;
 
 uint8_t Pattern(uint32_t a, bool complement)
 {
@@ -51,9 +43,9 @@ void TestCoreLogic::Load(const uint8_t* block, size_t size)
 
 uint8_t TestCoreLogic::ReadRegister(uint8_t reg)
 {
-    if (core_ == LoadedCore::Ram && reg == 0)
+    if (core_ == LoadedCore::Ram && reg == RamCoreControl)
         return GeneratorLevel();
-    if (core_ == LoadedCore::Ram && reg == 6)
+    if (core_ == LoadedCore::Ram && reg == RamCoreSignatureRegister)
         return config_.ramCoreSignature;
     if (core_ == LoadedCore::Io && reg <= 1)
         return static_cast<uint8_t>(Inputs() >> (8 * reg));
@@ -63,7 +55,7 @@ uint8_t TestCoreLogic::ReadRegister(uint8_t reg)
 void TestCoreLogic::WriteRegister(uint8_t reg, uint8_t value)
 {
     registers_[reg] = value;
-    if (core_ == LoadedCore::Ram && reg == 0)
+    if (core_ == LoadedCore::Ram && reg == RamCoreControl)
         WriteMemoryControl(value);
 }
 
@@ -77,10 +69,10 @@ uint8_t TestCoreLogic::NextMemoryByte()
 void TestCoreLogic::WriteMemoryControl(uint8_t value)
 {
     memoryControl_ = value;
-    if (value & ResetAddress)
+    if (value & MemoryResetAddress)
         readAddress_ = 0;
-    if (value & StartFill)
-        Fill(Bank(), value & Complement);
+    if (value & MemoryStartFill)
+        Fill(Bank(), value & MemoryComplement);
 }
 
 void TestCoreLogic::Fill(uint32_t bank, bool complement)
@@ -97,7 +89,7 @@ void TestCoreLogic::Fill(uint32_t bank, bool complement)
 uint32_t TestCoreLogic::Bank() const
 {
     // A 128 KB memory has no address line for the upper bank: both select the same cells.
-    return config_.ram512k && (memoryControl_ & UpperBank) ? 1 : 0;
+    return config_.ram512k && (memoryControl_ & MemoryUpperBank) ? 1 : 0;
 }
 
 uint8_t TestCoreLogic::GeneratorLevel()

@@ -22,54 +22,27 @@ std::string KernelLockdownMode(const std::string& rootDir)
 }
 
 DirectIoBackend::DirectIoBackend(std::unique_ptr<DirectIo> io, int lptNumber, std::string rootDir)
-    : io_(std::move(io)), startLpt_(lptNumber), rootDir_(std::move(rootDir))
+    : LinkFollowingBackend(lptNumber, std::move(rootDir)), io_(std::move(io))
 {
 }
 
 DirectIoBackend::~DirectIoBackend()
 {
-    Withdraw();
+    GiveUp();
 }
 
-bool DirectIoBackend::OpenIoAccess(ParallelPortList& ports, bool& portAccessReady)
+bool DirectIoBackend::Take(const LinuxParport& port)
 {
-    std::vector<LinuxParport> found = ScanPortsLinux(rootDir_);
-    DetectParallelPorts(found, ports);
-    Withdraw();
-    refusal_.clear();
-    base_ = 0;
-    const LinuxParport* port = FindParport(found, startLpt_);
-    if (port && !Grant(*port))
-        return false;
-    found_ = std::move(found);
-    portAccessReady = true;
-    return true;
-}
-
-void DirectIoBackend::CloseIoAccess(bool& portAccessReady)
-{
-    // After the withdrawal an in/out instruction would fault: the gate closes with it.
-    Withdraw();
-    found_.clear();
-    portAccessReady = false;
-}
-
-bool DirectIoBackend::Grant(const LinuxParport& port)
-{
-    Withdraw();
-    base_ = port.base;
-    ecpBlock_ = port.highBase ? port.highBase : static_cast<uint16_t>(port.base + EcpOffset);
+    ecpBlock_ = EcpBlock(port);
     int error = io_->Permit(base_, PortRegisterCount, true);
     baseGranted_ = error == 0;
     if (!error) {
         error = io_->Permit(ecpBlock_, EcpRegisterCount, true);
         ecpGranted_ = error == 0;
     }
-    if (!error) {
-        refusal_.clear();
+    if (!error)
         return true;
-    }
-    Withdraw();
+    GiveUp();
     const std::string lockdown = KernelLockdownMode(rootDir_);
     std::string cause;
     if (!lockdown.empty() && lockdown != "none")
@@ -83,7 +56,7 @@ bool DirectIoBackend::Grant(const LinuxParport& port)
     return false;
 }
 
-void DirectIoBackend::Withdraw()
+void DirectIoBackend::GiveUp()
 {
     if (ecpGranted_)
         io_->Permit(ecpBlock_, EcpRegisterCount, false);
@@ -94,18 +67,10 @@ void DirectIoBackend::Withdraw()
 
 int DirectIoBackend::Translate(uint16_t address)
 {
-    uint16_t offset = static_cast<uint16_t>(address - base_);
-    if (!IsPortOffset(offset)) {
-        // Another port's register: the grant moves there, once per change of port.
-        const LinuxParport* port = FindParportAt(found_, address);
-        if (!port)
-            return -1;
-        Grant(*port);
-        offset = static_cast<uint16_t>(address - base_);
-    }
-    if (!ecpGranted_)
+    const int offset = Route(address);
+    if (offset < 0 || !ecpGranted_)
         return -1;
-    return offset < PortRegisterCount ? address : ecpBlock_ + (offset - EcpOffset);
+    return offset < static_cast<int>(PortRegisterCount) ? address : ecpBlock_ + (offset - EcpOffset);
 }
 
 uint8_t DirectIoBackend::Read(uint16_t address)

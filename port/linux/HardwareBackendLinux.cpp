@@ -9,8 +9,10 @@
 #include "port/linux/DirectIoBackend.h"
 #include "port/linux/LinuxDirectIo.h"
 #include "port/linux/LinuxParportDevice.h"
+#include "port/linux/LinuxPortRanges.h"
 #include "port/linux/LinuxPorts.h"
 #include "port/linux/PpdevBackend.h"
+#include "port/PortRegisters.h"
 
 namespace orvex {
 
@@ -32,7 +34,7 @@ std::string DirectDescription(int lptNumber, const std::string& rootDir)
     const LinuxParport* port = FindParport(found, lptNumber);
     if (!port)
         return Format("direct I/O (ioperm) on LPT%d, which is not detected", lptNumber);
-    const unsigned ecr = port->highBase ? port->highBase + 2u : port->base + 0x402u;
+    const unsigned ecr = EcpBlock(*port) + (RegEcr - EcpOffset);
     return Format("direct I/O (ioperm) on LPT%d at %04XH, ECR at %04XH", lptNumber, port->base, ecr);
 }
 

@@ -19,6 +19,12 @@ constexpr bool IsPortOffset(uint16_t offset)
     return offset < PortRegisterCount || static_cast<uint16_t>(offset - EcpOffset) < EcpRegisterCount;
 }
 
+// Where the port's ECP registers really are: the card's high base, or base + 0x400.
+inline uint16_t EcpBlock(const LinuxParport& port)
+{
+    return port.highBase ? port.highBase : static_cast<uint16_t>(port.base + EcpOffset);
+}
+
 // The detected port that the address belongs to, or nullptr.
 inline const LinuxParport* FindParportAt(const std::vector<LinuxParport>& found, uint16_t address)
 {

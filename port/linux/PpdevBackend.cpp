@@ -2,36 +2,33 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <sys/ioctl.h>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
 
 #include "base/Format.h"
-#include "port/linux/LinuxPortRanges.h"
-#include "port/Port.h"
+#include "port/PortRegisters.h"
 
 namespace orvex {
 
 namespace {
 
-constexpr uint8_t ControlLines = 0x0F;
-constexpr uint8_t ControlReverse = 0x20;
-constexpr uint8_t StatusEppTimeout = 0x01;
+// The control bits that ppdev passes to the port as lines; it keeps the others itself.
+constexpr uint8_t ControlLines = ControlStrobe | ControlAutoFeed | ControlNoInit | ControlSelectIn;
 
-// The port mode that an extended control register value selects (bits 7..5); -1 for the
-// test and configuration modes, which have no ppdev counterpart.
+// The port mode that an extended control register value selects; -1 for the test and
+// configuration modes, which have no ppdev counterpart.
 int ModeForEcr(uint8_t ecr)
 {
-    switch (ecr >> 5) {
-    case 0:
-    case 2:
+    switch (ecr & EcrModeMask) {
+    case EcrStandard:
+    case EcrParallelFifo:
         return IEEE1284_MODE_COMPAT;
-    case 1:
+    case EcrPs2Byte:
         return IEEE1284_MODE_BYTE;
-    case 3:
+    case EcrEcp:
         return IEEE1284_MODE_ECP;
-    case 4:
+    case EcrEpp:
         return IEEE1284_MODE_EPP;
     default:
         return -1;
@@ -56,45 +53,19 @@ std::string OpenHint(int error)
 } // namespace
 
 PpdevBackend::PpdevBackend(std::unique_ptr<ParportDevice> device, int lptNumber, std::string rootDir)
-    : device_(std::move(device)), rootDir_(std::move(rootDir)),
-      path_(ParportDevicePath(rootDir_, lptNumber)), startLpt_(lptNumber)
+    : LinkFollowingBackend(lptNumber, std::move(rootDir)), device_(std::move(device)),
+      path_(ParportDevicePath(rootDir_, lptNumber))
 {
 }
 
 PpdevBackend::~PpdevBackend()
 {
-    Release();
+    GiveUp();
 }
 
-bool PpdevBackend::OpenIoAccess(ParallelPortList& ports, bool& portAccessReady)
+bool PpdevBackend::Take(const LinuxParport& port)
 {
-    std::vector<LinuxParport> found = ScanPortsLinux(rootDir_);
-    DetectParallelPorts(found, ports);
-    const LinuxParport* port = FindParport(found, startLpt_);
-    if (found.empty())
-        refusal_ = "no parallel port under " + (std::filesystem::path(rootDir_) / "proc/sys/dev/parport").string() +
-                   " (is the parport_pc module loaded?)";
-    // A start-up port that is not there is the connection's to report ("Selected port not
-    // detected!"), so the operator can still pick a port that is; one that is there must open.
-    if (port != nullptr && !Claim(startLpt_, port->base))
-        return false;
-    found_ = std::move(found);
-    portAccessReady = true;
-    return true;
-}
-
-void PpdevBackend::CloseIoAccess(bool& portAccessReady)
-{
-    Release();
-    found_.clear();
-    portAccessReady = false;
-}
-
-bool PpdevBackend::Claim(int lptNumber, uint16_t base)
-{
-    Release();
-    path_ = ParportDevicePath(rootDir_, lptNumber);
-    base_ = base;
+    path_ = ParportDevicePath(rootDir_, port.lptNumber);
     // What ppdev does not keep belongs to the port just left.
     controlHigh_ = 0;
     reverse_ = -1;
@@ -115,11 +86,10 @@ bool PpdevBackend::Claim(int lptNumber, uint16_t base)
         return false;
     }
     claimed_ = true;
-    refusal_.clear();
     return true;
 }
 
-void PpdevBackend::Release()
+void PpdevBackend::GiveUp()
 {
     if (!claimed_)
         return;
@@ -128,17 +98,9 @@ void PpdevBackend::Release()
     claimed_ = false;
 }
 
-int PpdevBackend::Route(uint16_t address)
+int PpdevBackend::ClaimedOffset(uint16_t address)
 {
-    uint16_t offset = static_cast<uint16_t>(address - base_);
-    if (!IsPortOffset(offset)) {
-        // Another port's register: the claim moves there, once per change of port.
-        const LinuxParport* port = FindParportAt(found_, address);
-        if (!port)
-            return -1;
-        Claim(port->lptNumber, port->base);
-        offset = static_cast<uint16_t>(address - base_);
-    }
+    const int offset = Route(address);
     return claimed_ ? offset : -1;
 }
 
@@ -157,7 +119,7 @@ void PpdevBackend::WriteRequest(unsigned long request, uint8_t value)
 
 uint8_t PpdevBackend::Read(uint16_t address)
 {
-    switch (Route(address)) {
+    switch (ClaimedOffset(address)) {
     case RegData:
         return ReadRequest(PPRDATA);
     case RegStatus:
@@ -181,7 +143,7 @@ uint8_t PpdevBackend::Read(uint16_t address)
 
 void PpdevBackend::Write(uint16_t address, uint8_t value)
 {
-    switch (Route(address)) {
+    switch (ClaimedOffset(address)) {
     case RegData:
         WriteRequest(PPWDATA, value);
         break;

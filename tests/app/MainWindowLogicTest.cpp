@@ -4,7 +4,7 @@
 #include "app/CommandId.h"
 #include "app/DeviceSetup.h"
 #include "diagnostics/TestCatalogue.h"
-#include "services/MakeFirmwareFile.h"
+#include "sim/MakeFirmwareFile.h"
 #include "tests/app/LogicFixture.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakePortBackend.h"
@@ -260,7 +260,7 @@ protected:
         LogicFixture::SetUp();
         previous = std::filesystem::current_path();
         std::filesystem::current_path(dir); // the update reads orvexfw.bfw from here
-        const std::vector<uint8_t> image = *MakeFirmwareFile(0x0160, PatternImage(640));
+        const std::vector<uint8_t> image = *sim::MakeFirmwareFile(0x0160, sim::PatternImage(640));
         firmware.assign(image.begin(), image.end());
     }
     void TearDown() override

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "diagnostics/RunTest.h"
+#include "diagnostics/TestExecutor.h"
 #include "link/Link.h"
 #include "link/PortConnection.h"
 #include "link/System.h"

@@ -8,7 +8,7 @@
 #include <numeric>
 
 #include "services/FirmwareFile.h"
-#include "services/MakeFirmwareFile.h"
+#include "sim/MakeFirmwareFile.h"
 
 namespace orvex {
 namespace {
@@ -110,7 +110,7 @@ TEST(FirmwareFile, ReadsWhatMakeFirmwareFileWrites)
 {
     std::vector<uint8_t> image(130);
     std::iota(image.begin(), image.end(), uint8_t{7});
-    const std::optional<std::vector<uint8_t>> bytes = MakeFirmwareFile(0x0160, image);
+    const std::optional<std::vector<uint8_t>> bytes = sim::MakeFirmwareFile(0x0160, image);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->size(), 36u + 3 * 65);
 
@@ -136,7 +136,7 @@ TEST(FirmwareFile, ReadsWhatMakeFirmwareFileWrites)
     EXPECT_EQ(file.payload[132], 0xFF);
     EXPECT_EQ(file.payload[194], static_cast<uint8_t>(image[128] + image[129] + 62 * 0xFF));
 
-    EXPECT_FALSE(MakeFirmwareFile(1, std::vector<uint8_t>(FirmwareMaxCodeLength + 1)));
+    EXPECT_FALSE(sim::MakeFirmwareFile(1, std::vector<uint8_t>(FirmwareMaxCodeLength + 1)));
 }
 
 TEST(FirmwareFile, OnlyARegularFileIsRead)

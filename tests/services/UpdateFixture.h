@@ -14,8 +14,8 @@
 #include "link/System.h"
 #include "services/FirmwareFile.h"
 #include "services/FirmwareUpdate.h"
-#include "services/MakeFirmwareFile.h"
 #include "sim/Board.h"
+#include "sim/MakeFirmwareFile.h"
 #include "tests/services/RecordingProgress.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeOperator.h"
@@ -51,7 +51,7 @@ protected:
     void WriteFirmware(size_t codeLength, uint16_t version = NewVersion)
     {
         image = Image(codeLength);
-        WriteFile(*MakeFirmwareFile(version, image));
+        WriteFile(*sim::MakeFirmwareFile(version, image));
     }
 
     // The board on the recording clock: its replies fall due as the host sleeps.

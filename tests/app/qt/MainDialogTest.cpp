@@ -11,7 +11,7 @@
 #include "diagnostics/TestCatalogue.h"
 #include "link/PortConnection.h"
 #include "services/Information.h"
-#include "services/MakeFirmwareFile.h"
+#include "sim/MakeFirmwareFile.h"
 #include "tests/support/FakeLog.h"
 #include "tests/app/qt/AppFixture.h"
 
@@ -289,7 +289,7 @@ TEST_F(MainWindow, UpdateFirmwareDisablesTheWindowUntilItEndsEitherWay)
         ~InFolder() { std::filesystem::current_path(previous); }
         std::filesystem::path previous = std::filesystem::current_path();
     } inFolder(dir);
-    const std::vector<uint8_t> file = *MakeFirmwareFile(0x0160, PatternImage(640));
+    const std::vector<uint8_t> file = *sim::MakeFirmwareFile(0x0160, sim::PatternImage(640));
     std::ofstream(dir / "orvexfw.bfw", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 

@@ -1,11 +1,12 @@
-#include "services/MakeFirmwareFile.h"
+#include "sim/MakeFirmwareFile.h"
 
 #include <algorithm>
 #include <numeric>
 
 #include "services/FirmwareFile.h"
+#include "sim/BootLoader.h"
 
-namespace orvex {
+namespace orvex::sim {
 
 namespace {
 void PutWord(std::vector<uint8_t>& bytes, size_t offset, uint16_t value)
@@ -36,8 +37,8 @@ std::optional<std::vector<uint8_t>> MakeFirmwareFile(uint16_t version, std::span
     std::copy(std::begin(tag), std::end(tag), bytes.begin());
     PutWord(bytes, HeaderCodeLength, codeLength);
     PutWord(bytes, HeaderPayloadLength, payloadLength);
-    PutWord(bytes, HeaderUpdateDescriptor, version);
-    PutWord(bytes, HeaderUpdateDescriptor + 2, codeLength);
+    PutWord(bytes, HeaderUpdateDescriptor + DescriptorFirmwareVersion, version);
+    PutWord(bytes, HeaderUpdateDescriptor + DescriptorCodeLength, codeLength);
     PutWord(bytes, HeaderFileVersion, version);
 
     for (size_t k = 0; k < blocks; ++k) {
@@ -51,4 +52,4 @@ std::optional<std::vector<uint8_t>> MakeFirmwareFile(uint16_t version, std::span
     return bytes;
 }
 
-} // namespace orvex
+} // namespace orvex::sim

@@ -1,4 +1,4 @@
-#include "diagnostics/RunTest.h"
+#include "diagnostics/TestExecutor.h"
 
 #include "base/Clock.h"
 #include "diagnostics/CoreIoTests.h"
@@ -7,6 +7,7 @@
 #include "diagnostics/PeripheralTests.h"
 #include "diagnostics/TestCatalogue.h"
 #include "diagnostics/TestContext.h"
+#include "link/CommandCodes.h"
 #include "link/System.h"
 
 namespace orvex {
@@ -26,7 +27,7 @@ int RunTest(System& sys, unsigned testNumber, std::string& result, Verdict& verd
     switch (testNumber) {
     case TestInit:
     case TestExit:
-        sys.link.SendByte(0x00);
+        sys.link.SendByte(CmdNop);
         sys.link.ResetLink(0);
         break;
     case TestLptPort: RunLptPortTest(ctx); break;

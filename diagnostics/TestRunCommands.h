@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/RunTest.h"
+#include "diagnostics/TestExecutor.h"
 
 namespace orvex {
 

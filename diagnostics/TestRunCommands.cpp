@@ -1,4 +1,4 @@
-#include "diagnostics/TestRun.h"
+#include "diagnostics/TestRunCommands.h"
 
 #include "base/Clock.h"
 #include "diagnostics/TestCatalogue.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "diagnostics/TestCatalogue.h"
-#include "diagnostics/TestRun.h"
+#include "diagnostics/TestRunCommands.h"
 #include "tests/diagnostics/SimSystem.h"
 
 namespace orvex::test {
