@@ -131,8 +131,40 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string&
     return true;
 }
 
+#ifndef _WIN32
+// A device or FIFO named as the file (/dev/null, /dev/stdout, a pipe), or anything under /dev or
+// /proc, is written into, never replaced: renaming over it would put a regular file where the
+// device or the system's own link was.
+bool IsSpecialFile(const std::string& path)
+{
+    if (path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0)
+        return true;
+    struct stat target {};
+    return ::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode);
+}
+
+bool WriteIntoSpecialFile(const std::string& path, std::string_view bytes, std::string& error)
+{
+    // Appending keeps what a shell's redirection of /dev/stdout to a file already holds.
+    Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0 || !WriteAll(fd.get(), bytes)) {
+        error = SystemText(errno);
+        return false;
+    }
+    if (fd.Close() != 0) {
+        error = SystemText(errno);
+        return false;
+    }
+    return true;
+}
+#endif
+
 bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::string& error)
 {
+#ifndef _WIN32
+    if (IsSpecialFile(path))
+        return WriteIntoSpecialFile(path, bytes, error);
+#endif
     // The new file takes the old one's permissions; a first file gets the usual 0666 less umask.
     unsigned mode = 0666;
     struct stat old {};

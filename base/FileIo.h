@@ -14,7 +14,8 @@ namespace orvex {
 bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes, std::string& error);
 
 // Writes bytes to a new file in path's folder and renames it over path, so the old file stays
-// whole until the new one is complete. A symbolic link at path is replaced, never followed.
+// whole until the new one is complete. A symbolic link at path is replaced, never followed; a
+// device or FIFO at path (or anything under /dev or /proc) is written into, never replaced.
 // false with the system's reason in error; the old file is then as it was.
 bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::string& error);
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace orvex;
@@ -85,6 +86,27 @@ TEST_F(FileIoTest, ReplacingWriteReplacesASymlinkRatherThanItsTarget)
     EXPECT_EQ(Slurp(dir / "target"), "precious");
     EXPECT_FALSE(fs::is_symlink(dir / "dump.bin"));
     EXPECT_EQ(Slurp(dir / "dump.bin"), "dump");
+}
+
+TEST_F(FileIoTest, ADeviceIsWrittenIntoNotReplaced)
+{
+    std::string error;
+    EXPECT_TRUE(WriteFileReplacing("/dev/null", "report", error)) << error;
+    EXPECT_FALSE(WriteFileReplacing("/dev/full", "report", error));
+    EXPECT_EQ(error, "No space left on device");
+    for (const char* device : {"/dev/null", "/dev/full"})
+        EXPECT_TRUE(fs::is_character_file(device)) << device;
+
+    // A symlink to a FIFO leads to the FIFO, which a reader empties.
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(dir / "fifo", dir / "link");
+    std::string read;
+    std::thread reader([&] { read = Slurp(dir / "fifo"); });
+    for (int i = 0; i < 1000 && !WriteFileReplacing((dir / "link").string(), "piped", error); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // until the reader has opened it
+    reader.join();
+    EXPECT_EQ(read, "piped");
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
 }
 
 TEST_F(FileIoTest, AFailedWriteLeavesWhatWasThereAndNoTemporary)
