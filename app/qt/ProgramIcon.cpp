@@ -11,7 +11,9 @@ namespace orvex::app {
 QIcon ProgramIcon()
 {
     InitAppResources();
-    return QIcon(QStringLiteral(":/orvex/icon.png"));
+    // The one SVG the installed icons are made from, drawn at whatever size and scale the
+    // window asks for (Qt's SVG icon engine, from libqt6svg6).
+    return QIcon(QStringLiteral(":/orvex/orvex-setup.svg"));
 }
 
 } // namespace orvex::app
