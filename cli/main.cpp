@@ -26,6 +26,7 @@
 #include "cli/StopSignal.h"
 #include "cli/StreamWrite.h"
 #include "link/PortConnection.h"
+#include "link/StartUp.h"
 #include "link/System.h"
 
 namespace {
@@ -115,9 +116,9 @@ int WriteStdout(const std::string& text)
     return ExitFailed;
 }
 
-Connection ConnectionAfterOpen(const System& sys, int opened)
+Connection ConnectionAfterOpen(const System& sys, bool controllerFound)
 {
-    if (opened != 0)
+    if (!controllerFound)
         return Connection::NotDetected;
     if (sys.port.PortBase == 0)
         return Connection::PortNotFound;
@@ -144,25 +145,23 @@ int RunWithBoard(const Command& chosen, const GlobalOptions& o, CliSession& sess
 
     System sys(*board->backend, *board->clock, op);
 
-    // ---- Start-up: port access, then the connection on the chosen port and mode, with the
-    // desktop program's messages.
-    if (InitPortAccess(sys) != 0) {
+    // Start-up as the desktop program runs it. Commands that need no controller (ports) stop
+    // after port access, so they never touch the port's lines.
+    const int mode = o.modeName == "bidir" ? LinkModeBiDir : LinkModeEpp;
+    const StartUpResult started = chosen.needsConnection ? StartUp(sys, o.lptNumber - 1, mode)
+                                                         : StartUpResult{InitPortAccess(sys) == 0, false, {}};
+    if (!started.portAccess) {
         const std::string reason = board->backend->RefusalReason();
+        if (!chosen.needsConnection)
+            op.ShowMessage(MessageKind::Error, "Error load hardware driver!");
         if (!reason.empty())
             session.Note(reason);
-        op.ShowMessage(MessageKind::Error, "Error load hardware driver!");
         report.startupFailure = "Error load hardware driver!" + (reason.empty() ? "" : ": " + reason);
         return ExitNoPortAccess;
     }
     report.portAccess = true;
-    if (chosen.needsConnection) {
-        const int mode = o.modeName == "bidir" ? LinkModeBiDir : LinkModeEpp;
-        const int opened = OpenPortConnection(sys, o.lptNumber - 1, mode);
-        if (opened != 0)
-            op.ShowMessage(MessageKind::Plain, "Hardware not detected!");
-        report.connection = ConnectionAfterOpen(sys, opened);
-    }
-    // ---- End of start-up.
+    if (chosen.needsConnection)
+        report.connection = ConnectionAfterOpen(sys, started.controllerFound);
 
     // A signal during start-up stops the run before its command.
     session.sys = &sys;

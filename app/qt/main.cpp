@@ -30,10 +30,11 @@ struct Options {
     QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringList{QStringLiteral("v"), QStringLiteral("version")},
                                QStringLiteral("Show the program's version.")};
-    QCommandLineOption board{QStringLiteral("board"),
-                             QStringLiteral("hw (default: ppdev where it opens, else direct I/O), ppdev, direct, "
-                                            "sim[:OPTIONS], tcp:HOST:PORT or unix:PATH"),
+    QCommandLineOption board{QStringLiteral("board"), QString::fromLatin1(orvex::BoardUriHelp),
                              QStringLiteral("URI"), QStringLiteral("hw")};
+    QCommandLineOption trace{QStringLiteral("trace"),
+                             QStringLiteral("Record every register access as a Value Change Dump."),
+                             QStringLiteral("FILE.vcd")};
 
     Options()
     {
@@ -41,6 +42,7 @@ struct Options {
         parser.addOption(help);
         parser.addOption(version);
         parser.addOption(board);
+        parser.addOption(trace);
     }
 };
 
@@ -129,7 +131,8 @@ int main(int argc, char** argv)
     const std::optional<int> storedLpt = LptNumberOf(store.Load().PortIndex);
     std::string error;
     std::optional<OpenedBoard> opened =
-        OpenBoard(o.parser.value(o.board).toStdString(), storedLpt.value_or(0) >= 1 ? *storedLpt : 1, error);
+        OpenBoard(o.parser.value(o.board).toStdString(), storedLpt.value_or(0) >= 1 ? *storedLpt : 1, error,
+                  {o.parser.value(o.trace).toStdString(), nullptr});
     if (!opened) {
         Complain(QString::fromStdString(error));
         return ExitUsage;
