@@ -54,22 +54,33 @@ std::string SettingsFilePath(const std::string& programPath)
     return path + ".INI";
 }
 
-Settings LoadSettings(const std::string& path)
+Settings ParseSettings(const std::string& bytes)
 {
-    const IniText ini(ReadFile(path).value_or(std::string()));
+    const IniText ini(bytes);
     Settings s;
     s.PortIndex = ReadInt(ini, "PORT", 0);
     s.LinkMode = ReadInt(ini, "MODE", 1);
     return s;
 }
 
-bool SaveSettings(const std::string& path, const Settings& settings)
+std::string SettingsBytes(const std::string& bytes, const Settings& settings)
 {
-    IniText ini(ReadFile(path).value_or(std::string()));
+    IniText ini(bytes);
     ini.SetValue(Section, "PORT", std::to_string(settings.PortIndex));
     ini.SetValue(Section, "MODE", std::to_string(settings.LinkMode));
+    return ini.Bytes();
+}
+
+Settings LoadSettings(const std::string& path)
+{
+    return ParseSettings(ReadFile(path).value_or(std::string()));
+}
+
+bool SaveSettings(const std::string& path, const Settings& settings)
+{
+    const std::string bytes = SettingsBytes(ReadFile(path).value_or(std::string()), settings);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << ini.Bytes();
+    out << bytes;
     out.close();
     return !out.fail();
 }
