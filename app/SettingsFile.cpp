@@ -47,17 +47,30 @@ std::string SettingsFilePath(const std::string& programPath)
     return path + ".INI";
 }
 
+Settings ParseSettings(const std::string& bytes)
+{
+    const IniText ini(bytes);
+    Settings s;
+    s.PortIndex = ReadInt(ini, "PORT", 0);
+    s.LinkMode = ReadInt(ini, "MODE", 1);
+    return s;
+}
+
+std::string SettingsBytes(const std::string& bytes, const Settings& settings)
+{
+    IniText ini(bytes);
+    ini.SetValue(Section, "PORT", std::to_string(settings.PortIndex));
+    ini.SetValue(Section, "MODE", std::to_string(settings.LinkMode));
+    return ini.Bytes();
+}
+
 Settings LoadSettings(const std::string& path)
 {
     std::string bytes;
     std::string error;
     if (!ReadRegularFile(path, MaxSettingsBytes, bytes, error))
         bytes.clear();
-    const IniText ini(bytes);
-    Settings s;
-    s.PortIndex = ReadInt(ini, "PORT", 0);
-    s.LinkMode = ReadInt(ini, "MODE", 1);
-    return s;
+    return ParseSettings(bytes);
 }
 
 bool SaveSettings(const std::string& path, const Settings& settings, std::string& error)
@@ -67,10 +80,7 @@ bool SaveSettings(const std::string& path, const Settings& settings, std::string
     const bool exists = std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
     if (exists && !ReadRegularFile(path, MaxSettingsBytes, bytes, error))
         return false;
-    IniText ini(bytes);
-    ini.SetValue(Section, "PORT", std::to_string(settings.PortIndex));
-    ini.SetValue(Section, "MODE", std::to_string(settings.LinkMode));
-    return WriteFileReplacing(path, ini.Bytes(), error);
+    return WriteFileReplacing(path, SettingsBytes(bytes, settings), error);
 }
 
 } // namespace orvex::app

@@ -13,6 +13,12 @@ struct Settings {
 // The program's path cut at the dot of its last component's extension, then ".INI".
 std::string SettingsFilePath(const std::string& programPath);
 
+// The values stored in a settings file's bytes; the defaults for a missing section or key or
+// a value that is not a number.
+Settings ParseSettings(const std::string& bytes);
+// The file's bytes with PORT then MODE set in [OPTIONS], everything else kept as it was.
+std::string SettingsBytes(const std::string& bytes, const Settings& settings);
+
 // The stored values; the defaults for a missing or unreadable file (a directory, a FIFO, a
 // device), a missing section or key, or a value that is not a number.
 Settings LoadSettings(const std::string& path);

@@ -14,3 +14,5 @@ TRACE_VIEW_PACKAGES=(gtkwave xvfb xauth imagemagick)
 WINDOW_CHECK_PACKAGES=(openbox xdotool)
 # Building the .deb (dpkg-shlibdeps, dpkg-buildflags; file for CPack) and checking it.
 PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream man-db)
+# scripts/fuzz: libFuzzer and the sanitizers' runtime.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)

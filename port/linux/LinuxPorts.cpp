@@ -60,31 +60,44 @@ bool ReadAddress(std::istream& in, uint16_t& address)
 
 } // namespace
 
+std::optional<LinuxParport> ParseParport(const std::string& entryName, const std::string& baseAddr,
+                                         const std::optional<std::string>& modes)
+{
+    const int number = ParportNumber(entryName);
+    if (number < 0)
+        return std::nullopt;
+    // "base<TAB>high base"; the kernel writes 0 for a missing high base.
+    std::istringstream in(baseAddr);
+    LinuxParport port;
+    if (!ReadAddress(in, port.base) || port.base == 0)
+        return std::nullopt;
+    if (!ReadAddress(in, port.highBase))
+        port.highBase = 0;
+    if (modes) {
+        port.modes = *modes;
+        while (!port.modes.empty() && std::isspace(static_cast<unsigned char>(port.modes.back())))
+            port.modes.pop_back();
+    }
+    port.lptNumber = number + 1;
+    return port;
+}
+
 std::vector<LinuxParport> ScanPortsLinux(const std::string& rootDir)
 {
     std::vector<LinuxParport> found;
     std::error_code ec;
     const fs::path dir = fs::path(rootDir) / "proc/sys/dev/parport";
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const int number = ParportNumber(it->path().filename().string());
-        if (number < 0)
+        const std::string name = it->path().filename().string();
+        if (ParportNumber(name) < 0)
             continue;
-        std::string text;
-        if (!ReadText(it->path() / "base-addr", text))
+        std::string baseAddr;
+        if (!ReadText(it->path() / "base-addr", baseAddr))
             continue;
-        // "base<TAB>high base"; the kernel writes 0 for a missing high base.
-        std::istringstream in(text);
-        LinuxParport port;
-        if (!ReadAddress(in, port.base) || port.base == 0)
-            continue;
-        if (!ReadAddress(in, port.highBase))
-            port.highBase = 0;
-        if (ReadText(it->path() / "modes", port.modes)) {
-            while (!port.modes.empty() && std::isspace(static_cast<unsigned char>(port.modes.back())))
-                port.modes.pop_back();
-        }
-        port.lptNumber = number + 1;
-        found.push_back(port);
+        std::string modes;
+        const bool haveModes = ReadText(it->path() / "modes", modes);
+        if (auto port = ParseParport(name, baseAddr, haveModes ? std::optional<std::string>(modes) : std::nullopt))
+            found.push_back(*port);
     }
     std::sort(found.begin(), found.end(),
               [](const LinuxParport& a, const LinuxParport& b) { return a.lptNumber < b.lptNumber; });

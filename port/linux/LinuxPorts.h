@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ struct LinuxParport {
     uint16_t highBase = 0; // the ECP register block; 0 when the port has none
     std::string modes;     // the kernel's mode list, e.g. "PCSPP,TRISTATE,EPP"
 };
+
+// One entry of the kernel's list from its folder name ("parportN") and the texts of its
+// base-addr and modes files (nullopt when modes could not be read); nullopt for an entry
+// that is no port or whose base is missing or malformed.
+std::optional<LinuxParport> ParseParport(const std::string& entryName, const std::string& baseAddr,
+                                         const std::optional<std::string>& modes);
 
 // Reads rootDir/proc/sys/dev/parport/parportN; entries with a missing or malformed base
 // are left out. Sorted by LPT number.

@@ -1,0 +1,4 @@
+// A higher layer that includes a lower one, as it may.
+#pragma once
+
+#include "link/Link.h"
