@@ -18,21 +18,10 @@ uint8_t SocketBackend::Read(uint16_t address)
         return 0xFF;
     uint8_t value = 0;
     std::string detail;
-    switch (ReceiveFromBoardSocket(socket_, value, detail)) {
-    case SocketTransfer::Done:
-        answered_ = true;
-        return value;
-    case SocketTransfer::Closed:
-        FailClosed();
-        break;
-    case SocketTransfer::TimedOut:
-        FailTimedOut();
-        break;
-    case SocketTransfer::Failed:
-        Fail("reading from the board failed", detail);
-        break;
-    }
-    return 0xFF;
+    if (!Transferred(ReceiveFromBoardSocket(socket_, value, detail), "reading from the board failed", detail))
+        return 0xFF;
+    answered_ = true;
+    return value;
 }
 
 void SocketBackend::Write(uint16_t address, uint8_t value)
@@ -69,7 +58,12 @@ void SocketBackend::CloseIoAccess(bool& portAccessReady)
 bool SocketBackend::SendAll(const uint8_t* bytes, size_t size)
 {
     std::string detail;
-    switch (SendToBoardSocket(socket_, bytes, size, detail)) {
+    return Transferred(SendToBoardSocket(socket_, bytes, size, detail), "writing to the board failed", detail);
+}
+
+bool SocketBackend::Transferred(SocketTransfer result, const char* failure, const std::string& detail)
+{
+    switch (result) {
     case SocketTransfer::Done:
         return true;
     case SocketTransfer::Closed:
@@ -79,7 +73,7 @@ bool SocketBackend::SendAll(const uint8_t* bytes, size_t size)
         FailTimedOut();
         break;
     case SocketTransfer::Failed:
-        Fail("writing to the board failed", detail);
+        Fail(failure, detail);
         break;
     }
     return false;

@@ -38,6 +38,8 @@ public:
 
 private:
     bool SendAll(const uint8_t* bytes, size_t size);
+    // True when the transfer went through; otherwise the board is failed with the reason.
+    bool Transferred(SocketTransfer result, const char* failure, const std::string& detail);
     // False, with the board failed, once the deadline has passed.
     bool WithinDeadline();
     void SetWaitLimit(int ms);

@@ -133,19 +133,26 @@ void SetBoardSocketTimeout(BoardSocketHandle socket, int timeoutMs)
                sizeof timeout);
 }
 
+namespace {
+// How a send or receive that Winsock refused ended, from its last error.
+SocketTransfer TransferError(std::string& detail)
+{
+    const int code = WSAGetLastError();
+    if (ClosedByPeer(code))
+        return SocketTransfer::Closed;
+    if (code == WSAETIMEDOUT)
+        return SocketTransfer::TimedOut;
+    detail = ErrorText(code);
+    return SocketTransfer::Failed;
+}
+} // namespace
+
 SocketTransfer SendToBoardSocket(BoardSocketHandle socket, const uint8_t* bytes, size_t size, std::string& detail)
 {
     while (size > 0) {
         const int n = send(static_cast<SOCKET>(socket), reinterpret_cast<const char*>(bytes), static_cast<int>(size), 0);
-        if (n <= 0) {
-            const int code = WSAGetLastError();
-            if (ClosedByPeer(code))
-                return SocketTransfer::Closed;
-            if (code == WSAETIMEDOUT)
-                return SocketTransfer::TimedOut;
-            detail = ErrorText(code);
-            return SocketTransfer::Failed;
-        }
+        if (n <= 0)
+            return TransferError(detail);
         bytes += n;
         size -= static_cast<size_t>(n);
     }
@@ -159,13 +166,7 @@ SocketTransfer ReceiveFromBoardSocket(BoardSocketHandle socket, uint8_t& byte, s
         return SocketTransfer::Done;
     if (n == 0)
         return SocketTransfer::Closed;
-    const int code = WSAGetLastError();
-    if (ClosedByPeer(code))
-        return SocketTransfer::Closed;
-    if (code == WSAETIMEDOUT)
-        return SocketTransfer::TimedOut;
-    detail = ErrorText(code);
-    return SocketTransfer::Failed;
+    return TransferError(detail);
 }
 
 void CloseBoardSocket(BoardSocketHandle socket)
