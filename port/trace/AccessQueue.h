@@ -49,7 +49,7 @@ public:
     void Drain();
 
 private:
-    static constexpr size_t BlockSize = 8192;
+    static constexpr size_t BlockSize = 16384;
     static constexpr size_t BlockCount = 4;
 
     struct Full {

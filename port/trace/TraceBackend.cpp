@@ -1,5 +1,7 @@
 #include "port/trace/TraceBackend.h"
 
+#include "port/Port.h"
+
 namespace orvex {
 
 TraceBackend::TraceBackend(PortBackend& inner, Clock& clock) : inner_(inner), clock_(clock) {}
@@ -27,9 +29,45 @@ bool TraceBackend::Open(const std::string& path, std::string& error)
     return true;
 }
 
+uint8_t TraceBackend::Read(uint16_t address)
+{
+    const uint8_t value = inner_.Read(address);
+    if (queue_)
+        Note(address, value, PortAccess::Read);
+    return value;
+}
+
+void TraceBackend::Write(uint16_t address, uint8_t value)
+{
+    inner_.Write(address, value);
+    if (queue_)
+        Note(address, value, PortAccess::Write);
+}
+
+// An access that repeats the one before changes no line (polling the status does little
+// else), unless it is an EPP cycle, which pulses the strobes each time.
+void TraceBackend::Note(uint16_t address, uint8_t value, PortAccess::Kind kind)
+{
+    const uint32_t key = static_cast<uint32_t>(address) << 16 | static_cast<uint32_t>(value) << 8 | kind;
+    if (key == lastKey_)
+        return;
+    lastKey_ = eppData_[address] ? NoKey : key;
+    queue_->Append({clock_.Ticks(), address, value, kind});
+}
+
+void TraceBackend::NoteBases(const std::array<uint16_t, 9>& bases)
+{
+    eppData_.reset();
+    for (uint16_t base : bases)
+        if (base != 0)
+            eppData_.set(static_cast<uint16_t>(base + RegEppData));
+    lastKey_ = NoKey;
+}
+
 bool TraceBackend::OpenIoAccess(ParallelPortList& ports, bool& portAccessReady)
 {
     const bool granted = inner_.OpenIoAccess(ports, portAccessReady);
+    NoteBases(ports.Base);
     if (!queue_) {
         decoder_.SetBases(ports.Base);
         return granted;
@@ -45,6 +83,7 @@ void TraceBackend::CloseIoAccess(bool& portAccessReady)
     if (!queue_)
         return;
     queue_->Append({clock_.Ticks(), 0, 0, PortAccess::Close});
+    lastKey_ = NoKey;
     queue_->Drain();
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <bitset>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,19 +29,8 @@ public:
     // Starts the file; time 0 is now on the clock. False with a one-line reason.
     bool Open(const std::string& path, std::string& error);
 
-    uint8_t Read(uint16_t address) override
-    {
-        const uint8_t value = inner_.Read(address);
-        if (queue_)
-            queue_->Append({clock_.Ticks(), address, value, PortAccess::Read});
-        return value;
-    }
-    void Write(uint16_t address, uint8_t value) override
-    {
-        inner_.Write(address, value);
-        if (queue_)
-            queue_->Append({clock_.Ticks(), address, value, PortAccess::Write});
-    }
+    uint8_t Read(uint16_t address) override;
+    void Write(uint16_t address, uint8_t value) override;
     bool OpenIoAccess(ParallelPortList& ports, bool& portAccessReady) override;
     // Also writes out the file so far.
     void CloseIoAccess(bool& portAccessReady) override;
@@ -47,12 +38,20 @@ public:
     std::string RefusalReason() const override;
 
 private:
+    void Note(uint16_t address, uint8_t value, PortAccess::Kind kind);
+    // Learns which addresses are EPP data registers.
+    void NoteBases(const std::array<uint16_t, 9>& bases);
+
+    static constexpr uint32_t NoKey = ~0u;
+
     std::unique_ptr<PortBackend> owned_;
     PortBackend& inner_;
     Clock& clock_;
     // Used by the writer thread alone while queue_ runs.
     LineDecoder decoder_;
     mutable std::optional<AccessQueue> queue_; // running while the file is open
+    uint32_t lastKey_ = NoKey;                 // the access before, unless it may not repeat
+    std::bitset<65536> eppData_;
 };
 
 } // namespace orvex
