@@ -15,17 +15,31 @@
 
 namespace orvex {
 
-struct PortAccess {
+// One access in 8 bytes, to keep the run's stores few: the ticks since the access before, then
+// the address, the value and the kind. A step too long for the field goes first on its own.
+class PortAccess {
+public:
     enum Kind : uint8_t {
         Read,
         Write,
-        Base,  // the port list changed: entry value is now at address
-        Close, // the port is closed at ticks: settle the lines and write out the file
+        Base,   // the port list changed: entry value is now at address
+        Close,  // the port is closed: settle the lines and write out the file
+        Elapse, // only time passes
     };
-    uint64_t ticks;
-    uint16_t address;
-    uint8_t value;
-    Kind kind;
+    static constexpr int StepBits = 37; // 137 s of nanoseconds
+
+    static PortAccess Of(uint64_t step, uint16_t address, uint8_t value, Kind kind)
+    {
+        return PortAccess{step << 27 | uint64_t{value} << 19 | uint64_t{address} << 3 | kind};
+    }
+    static PortAccess Elapsed(uint64_t step) { return PortAccess{step << 3 | Elapse}; }
+
+    Kind kind() const { return static_cast<Kind>(bits & 7); }
+    uint64_t step() const { return kind() == Elapse ? bits >> 3 : bits >> 27; }
+    uint16_t address() const { return static_cast<uint16_t>(bits >> 3); }
+    uint8_t value() const { return static_cast<uint8_t>(bits >> 19); }
+
+    uint64_t bits;
 };
 
 class AccessQueue {
@@ -49,7 +63,7 @@ public:
     void Drain();
 
 private:
-    static constexpr size_t BlockSize = 16384;
+    static constexpr size_t BlockSize = 32768;
     static constexpr size_t BlockCount = 4;
 
     struct Full {

@@ -46,24 +46,27 @@ bool LineDecoder::Open(const std::string& path, uint64_t frequency, uint64_t sta
     const uint64_t perSecond = 1000000000 / unitNs_;
     unitsPerTick_ = frequency_ != 0 && perSecond % frequency_ == 0 ? perSecond / frequency_ : 0;
     startTicks_ = startTicks;
+    ticks_ = startTicks;
     return true;
 }
 
 void LineDecoder::Decode(const PortAccess& access)
 {
-    ticks_ = access.ticks;
+    ticks_ += access.step();
     accessTimed_ = false;
-    switch (access.kind) {
+    switch (access.kind()) {
     case PortAccess::Read:
     case PortAccess::Write:
-        Record(access.address, access.value, access.kind == PortAccess::Write);
+        Record(access.address(), access.value(), access.kind() == PortAccess::Write);
         break;
     case PortAccess::Base:
-        bases_[access.value] = access.address;
+        bases_[access.value()] = access.address();
         break;
     case PortAccess::Close:
         EndPulse();
         vcd_.Flush();
+        break;
+    case PortAccess::Elapse:
         break;
     }
 }

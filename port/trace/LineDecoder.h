@@ -58,7 +58,7 @@ private:
     std::array<int, SignalCount> current_{}; // -1 = not yet seen
     int status_ = -1;   // the last status byte read, and control byte seen: most accesses
     int control_ = -1;  // repeat them, and then nothing needs decoding
-    uint64_t ticks_ = 0;         // the clock at the access being decoded
+    uint64_t ticks_ = 0;         // the clock at the access being decoded: the steps added up
     uint64_t accessTime_ = 0;    // its time in the file's units, once converted
     bool accessTimed_ = false;
     bool pulse_ = false;         // an EPP cycle's strobes are down since pulseTime_

@@ -14,13 +14,14 @@ TraceBackend::TraceBackend(std::unique_ptr<PortBackend> inner, Clock& clock) : T
 TraceBackend::~TraceBackend()
 {
     if (queue_)
-        queue_->Append({clock_.Ticks(), 0, 0, PortAccess::Close});
+        Append(0, 0, PortAccess::Close);
     queue_.reset();
 }
 
 bool TraceBackend::Open(const std::string& path, std::string& error)
 {
-    if (!decoder_.Open(path, clock_.TickFrequency(), clock_.Ticks(), error))
+    lastTicks_ = clock_.Ticks();
+    if (!decoder_.Open(path, clock_.TickFrequency(), lastTicks_, error))
         return false;
     queue_.emplace([this](const PortAccess* accesses, size_t count) {
         for (size_t i = 0; i < count; ++i)
@@ -52,7 +53,19 @@ void TraceBackend::Note(uint16_t address, uint8_t value, PortAccess::Kind kind)
     if (key == lastKey_)
         return;
     lastKey_ = eppData_[address] ? NoKey : key;
-    queue_->Append({clock_.Ticks(), address, value, kind});
+    Append(address, value, kind);
+}
+
+void TraceBackend::Append(uint16_t address, uint8_t value, PortAccess::Kind kind)
+{
+    const uint64_t ticks = clock_.Ticks();
+    uint64_t step = ticks - lastTicks_;
+    lastTicks_ = ticks;
+    if (step >> PortAccess::StepBits) {
+        queue_->Append(PortAccess::Elapsed(step));
+        step = 0;
+    }
+    queue_->Append(PortAccess::Of(step, address, value, kind));
 }
 
 void TraceBackend::NoteBases(const std::array<uint16_t, 9>& bases)
@@ -73,7 +86,7 @@ bool TraceBackend::OpenIoAccess(ParallelPortList& ports, bool& portAccessReady)
         return granted;
     }
     for (size_t i = 0; i < ports.Base.size(); ++i)
-        queue_->Append({clock_.Ticks(), ports.Base[i], static_cast<uint8_t>(i), PortAccess::Base});
+        Append(ports.Base[i], static_cast<uint8_t>(i), PortAccess::Base);
     return granted;
 }
 
@@ -82,7 +95,7 @@ void TraceBackend::CloseIoAccess(bool& portAccessReady)
     inner_.CloseIoAccess(portAccessReady);
     if (!queue_)
         return;
-    queue_->Append({clock_.Ticks(), 0, 0, PortAccess::Close});
+    Append(0, 0, PortAccess::Close);
     lastKey_ = NoKey;
     queue_->Drain();
 }

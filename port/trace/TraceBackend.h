@@ -39,6 +39,8 @@ public:
 
 private:
     void Note(uint16_t address, uint8_t value, PortAccess::Kind kind);
+    // Hands the access over, timed now.
+    void Append(uint16_t address, uint8_t value, PortAccess::Kind kind);
     // Learns which addresses are EPP data registers.
     void NoteBases(const std::array<uint16_t, 9>& bases);
 
@@ -50,6 +52,7 @@ private:
     // Used by the writer thread alone while queue_ runs.
     LineDecoder decoder_;
     mutable std::optional<AccessQueue> queue_; // running while the file is open
+    uint64_t lastTicks_ = 0;                   // the clock at the access handed over last
     uint32_t lastKey_ = NoKey;                 // the access before, unless it may not repeat
     std::bitset<65536> eppData_;
 };
