@@ -30,6 +30,19 @@ bool TraceBackend::Open(const std::string& path, std::string& error)
     return true;
 }
 
+// Inlined: it runs for most accesses of the link.
+[[gnu::always_inline]] inline void TraceBackend::Append(uint16_t address, uint8_t value, PortAccess::Kind kind)
+{
+    const uint64_t ticks = clock_.Ticks();
+    uint64_t step = ticks - lastTicks_;
+    lastTicks_ = ticks;
+    if (step >> PortAccess::StepBits) {
+        queue_->Append(PortAccess::Elapsed(step));
+        step = 0;
+    }
+    queue_->Append(PortAccess::Of(step, address, value, kind));
+}
+
 uint8_t TraceBackend::Read(uint16_t address)
 {
     const uint8_t value = inner_.Read(address);
@@ -56,17 +69,6 @@ void TraceBackend::Note(uint16_t address, uint8_t value, PortAccess::Kind kind)
     Append(address, value, kind);
 }
 
-void TraceBackend::Append(uint16_t address, uint8_t value, PortAccess::Kind kind)
-{
-    const uint64_t ticks = clock_.Ticks();
-    uint64_t step = ticks - lastTicks_;
-    lastTicks_ = ticks;
-    if (step >> PortAccess::StepBits) {
-        queue_->Append(PortAccess::Elapsed(step));
-        step = 0;
-    }
-    queue_->Append(PortAccess::Of(step, address, value, kind));
-}
 
 void TraceBackend::NoteBases(const std::array<uint16_t, 9>& bases)
 {
