@@ -31,6 +31,8 @@ public:
     bool Open(const std::string& path, uint64_t frequency, uint64_t startTicks, std::string& error);
     void SetBases(const std::array<uint16_t, 9>& bases) { bases_ = bases; }
     void Decode(const PortAccess& access);
+    // Writes out what the file's buffer holds.
+    void Flush() { vcd_.Flush(); }
     // Empty while every write succeeded.
     const std::string& failure() const { return vcd_.failure(); }
 

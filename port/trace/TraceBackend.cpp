@@ -107,7 +107,9 @@ std::string TraceBackend::RefusalReason() const
     std::string reason = inner_.RefusalReason();
     if (!reason.empty() || !queue_)
         return reason;
+    // A short trace may still sit in the file's buffer: a failed write shows only when it goes out.
     queue_->Drain();
+    decoder_.Flush();
     return decoder_.failure();
 }
 

@@ -34,7 +34,8 @@ public:
     bool OpenIoAccess(ParallelPortList& ports, bool& portAccessReady) override;
     // Also writes out the file so far.
     void CloseIoAccess(bool& portAccessReady) override;
-    // The inner backend's reason; else why the trace could not be written, as far as written.
+    // The inner backend's reason; else why the trace could not be written, after writing out
+    // everything so far.
     std::string RefusalReason() const override;
 
 private:
@@ -49,8 +50,8 @@ private:
     std::unique_ptr<PortBackend> owned_;
     PortBackend& inner_;
     Clock& clock_;
-    // Used by the writer thread alone while queue_ runs.
-    LineDecoder decoder_;
+    // Used by the writer thread alone while it holds a block.
+    mutable LineDecoder decoder_;
     mutable std::optional<AccessQueue> queue_; // running while the file is open
     uint64_t lastTicks_ = 0;                   // the clock at the access handed over last
     uint32_t lastKey_ = NoKey;                 // the access before, unless it may not repeat

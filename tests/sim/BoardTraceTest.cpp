@@ -139,5 +139,41 @@ TEST(BoardTrace, OnlyChangesAreWrittenUnderTheNamesOfThePins)
     EXPECT_GT(vcd.changes.size(), 1000u);
 }
 
+// More accesses than the writer's blocks hold at once: the run waits for the writer, and
+// every change still arrives, in order.
+TEST(BoardTrace, ALongRunKeepsEveryChange)
+{
+    TracedBoard traced("long");
+    PortBackend& port = traced.sys().backend;
+    const uint16_t control = static_cast<uint16_t>(traced.sys().port.PortBase + RegControl);
+    constexpr int Toggles = 300000;
+    for (int i = 0; i < Toggles; ++i)
+        port.Write(control, i % 2 ? 0x04 : 0x05); // nStrobe down and up
+    const test::Vcd vcd = traced.Whole();
+    ASSERT_TRUE(vcd.wellFormed);
+    std::vector<int> strobe;
+    for (const VcdChange& c : vcd.changes)
+        if (c.signal == "nStrobe")
+            strobe.push_back(c.value);
+    ASSERT_GE(strobe.size(), static_cast<size_t>(Toggles));
+    for (size_t i = strobe.size() - Toggles; i < strobe.size(); ++i)
+        ASSERT_EQ(strobe[i], i % 2 == (strobe.size() - Toggles) % 2 ? 0 : 1) << i;
+}
+
+// A trace that cannot be written is the backend's reason, even before the port closes and
+// while the little written so far is still buffered.
+TEST(BoardTrace, AFailedWriteIsReported)
+{
+    Board board;
+    TraceBackend trace(board, board.clock());
+    std::string error;
+    ASSERT_TRUE(trace.Open("/dev/full", error)) << error;
+    test::FakeOperator op;
+    System sys(trace, board.clock(), op);
+    ASSERT_EQ(InitPortAccess(sys), 0);
+    trace.Write(static_cast<uint16_t>(board.base() + RegControl), 0x05);
+    EXPECT_EQ(trace.RefusalReason(), "writing the trace /dev/full failed: No space left on device");
+}
+
 } // namespace
 } // namespace orvex::sim
