@@ -69,9 +69,10 @@ void VcdWriter::Change(uint64_t time, char id, unsigned value, int width)
     char* out = buffer_.data() + used_;
     if (!timeWritten_ || time > lastTime_) {
         AdvanceTime(time);
+        // All 20 places in one copy, the room reserved: cheaper than a loop over the digits.
         *out++ = '#';
-        for (int i = 0; i < timeLength_; ++i)
-            *out++ = timeDigits_[i];
+        std::memcpy(out, timeDigits_, sizeof timeDigits_);
+        out += timeLength_;
         *out++ = '\n';
     }
     if (width == 1) {
