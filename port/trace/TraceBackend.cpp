@@ -1,5 +1,8 @@
 #include "port/trace/TraceBackend.h"
 
+#include <system_error>
+
+#include "base/Format.h"
 #include "port/Port.h"
 
 namespace orvex {
@@ -23,10 +26,15 @@ bool TraceBackend::Open(const std::string& path, std::string& error)
     lastTicks_ = clock_.Ticks();
     if (!decoder_.Open(path, clock_.TickFrequency(), lastTicks_, error))
         return false;
-    queue_.emplace([this](const PortAccess* accesses, size_t count) {
-        for (size_t i = 0; i < count; ++i)
-            decoder_.Decode(accesses[i]);
-    });
+    try {
+        queue_.emplace([this](const PortAccess* accesses, size_t count) {
+            for (size_t i = 0; i < count; ++i)
+                decoder_.Decode(accesses[i]);
+        });
+    } catch (const std::system_error& e) {
+        error = Format("cannot start writing the trace %s: %s", path.c_str(), e.what());
+        return false;
+    }
     return true;
 }
 

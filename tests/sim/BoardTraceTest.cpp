@@ -39,6 +39,7 @@ public:
     System& sys() { return sys_; }
     // Trace time now, in the trace's 100 ns: the board's clock runs in microseconds from 0.
     uint64_t Now() { return board_.clock().Ticks() * 10; }
+    void Pause(unsigned ms) { board_.clock().SleepMs(ms); }
     // Ends the trace and reads back the changes after since, of the signals named.
     std::vector<VcdChange> ChangesAfter(uint64_t since, const std::set<std::string>& signals)
     {
@@ -158,6 +159,24 @@ TEST(BoardTrace, ALongRunKeepsEveryChange)
     ASSERT_GE(strobe.size(), static_cast<size_t>(Toggles));
     for (size_t i = strobe.size() - Toggles; i < strobe.size(); ++i)
         ASSERT_EQ(strobe[i], i % 2 == (strobe.size() - Toggles) % 2 ? 0 : 1) << i;
+}
+
+// A pause longer than a record's step field (2^37 ticks, 38 hours of the board's time) keeps
+// its length.
+TEST(BoardTrace, ALongPauseKeepsItsTime)
+{
+    TracedBoard traced("pause");
+    PortBackend& port = traced.sys().backend;
+    const uint16_t control = static_cast<uint16_t>(traced.sys().port.PortBase + RegControl);
+    port.Write(control, 0x05);
+    traced.Pause(140000000);
+    port.Write(control, 0x04);
+    const uint64_t at = traced.Now();
+    const std::vector<VcdChange> strobe = traced.ChangesAfter(0, {"nStrobe"});
+    ASSERT_FALSE(strobe.empty());
+    EXPECT_EQ(strobe.back().time, at);
+    EXPECT_EQ(strobe.back().value, 1);
+    EXPECT_GT(at, uint64_t{1400000000000});
 }
 
 // A trace that cannot be written is the backend's reason, even before the port closes and
