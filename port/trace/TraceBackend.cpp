@@ -1,28 +1,13 @@
 #include "port/trace/TraceBackend.h"
 
+#include <system_error>
+
+#include "base/Format.h"
 #include "port/Port.h"
 
 namespace orvex {
 
-namespace {
-struct SignalName {
-    char id;
-    const char* name;
-    int width;
-};
-
-// In the order of TraceBackend::Signal.
-constexpr SignalName Signals[] = {
-    {'!', "nStrobe", 1}, {'"', "nAutoFd", 1}, {'#', "nInit", 1},   {'$', "nSelectIn", 1}, {'%', "Dir", 1},
-    {'&', "nAck", 1},    {'\'', "Busy", 1},   {'(', "PE", 1},      {')', "Select", 1},    {'*', "nError", 1},
-    {'+', "Timeout", 1}, {',', "D", 8},       {'-', "EppData", 8}, {'.', "EcrMode", 3},
-};
-} // namespace
-
-TraceBackend::TraceBackend(PortBackend& inner, Clock& clock) : inner_(inner), clock_(clock)
-{
-    current_.fill(-1);
-}
+TraceBackend::TraceBackend(PortBackend& inner, Clock& clock) : inner_(inner), clock_(clock) {}
 
 TraceBackend::TraceBackend(std::unique_ptr<PortBackend> inner, Clock& clock) : TraceBackend(*inner, clock)
 {
@@ -31,192 +16,109 @@ TraceBackend::TraceBackend(std::unique_ptr<PortBackend> inner, Clock& clock) : T
 
 TraceBackend::~TraceBackend()
 {
-    accessTimed_ = false;
-    EndPulse();
+    if (queue_)
+        Append(0, 0, PortAccess::Close);
+    queue_.reset();
 }
 
 bool TraceBackend::Open(const std::string& path, std::string& error)
 {
-    frequency_ = clock_.TickFrequency();
-    // The largest power of ten nanoseconds that still splits a tick in two: on the virtual
-    // board's microsecond ticks 100 ns, on a nanosecond counter 1 ns. Short times keep the
-    // file small.
-    const uint64_t tickNs = frequency_ == 0 ? 1 : 1000000000 / frequency_;
-    unitNs_ = 1;
-    while (unitNs_ * 10 <= tickNs / 2 && unitNs_ < 100000000)
-        unitNs_ *= 10;
-    static const char* const Scales[] = {"1ns", "10ns", "100ns", "1us", "10us", "100us", "1ms", "10ms", "100ms"};
-    int scale = 0;
-    for (uint64_t u = unitNs_; u > 1; u /= 10)
-        ++scale;
-    if (!vcd_.Open(path, Scales[scale], error))
+    lastTicks_ = clock_.Ticks();
+    if (!decoder_.Open(path, clock_.TickFrequency(), lastTicks_, error))
         return false;
-    for (const SignalName& s : Signals)
-        vcd_.Declare(s.id, s.name, s.width);
-    vcd_.EndDefinitions();
-    const uint64_t perSecond = 1000000000 / unitNs_;
-    unitsPerTick_ = frequency_ != 0 && perSecond % frequency_ == 0 ? perSecond / frequency_ : 0;
-    startTicks_ = clock_.Ticks();
-    open_ = true;
+    try {
+        queue_.emplace([this](const PortAccess* accesses, size_t count) {
+            for (size_t i = 0; i < count; ++i)
+                decoder_.Decode(accesses[i]);
+        });
+    } catch (const std::system_error& e) {
+        error = Format("cannot start writing the trace %s: %s", path.c_str(), e.what());
+        return false;
+    }
     return true;
+}
+
+// Inlined: it runs for most accesses of the link.
+[[gnu::always_inline]] inline void TraceBackend::Append(uint16_t address, uint8_t value, PortAccess::Kind kind)
+{
+    const uint64_t ticks = clock_.Ticks();
+    uint64_t step = ticks - lastTicks_;
+    lastTicks_ = ticks;
+    if (step >> PortAccess::StepBits) {
+        queue_->Append(PortAccess::Elapsed(step));
+        step = 0;
+    }
+    queue_->Append(PortAccess::Of(step, address, value, kind));
 }
 
 uint8_t TraceBackend::Read(uint16_t address)
 {
     const uint8_t value = inner_.Read(address);
-    if (open_)
-        Record(address, value, false);
+    if (queue_)
+        Note(address, value, PortAccess::Read);
     return value;
 }
 
 void TraceBackend::Write(uint16_t address, uint8_t value)
 {
     inner_.Write(address, value);
-    if (open_)
-        Record(address, value, true);
+    if (queue_)
+        Note(address, value, PortAccess::Write);
+}
+
+// An access that repeats the one before changes no line (polling the status does little
+// else), unless it is an EPP cycle, which pulses the strobes each time.
+void TraceBackend::Note(uint16_t address, uint8_t value, PortAccess::Kind kind)
+{
+    const uint32_t key = static_cast<uint32_t>(address) << 16 | static_cast<uint32_t>(value) << 8 | kind;
+    if (key == lastKey_)
+        return;
+    lastKey_ = eppData_[address] ? NoKey : key;
+    Append(address, value, kind);
+}
+
+
+void TraceBackend::NoteBases(const std::array<uint16_t, 9>& bases)
+{
+    eppData_.reset();
+    for (uint16_t base : bases)
+        if (base != 0)
+            eppData_.set(static_cast<uint16_t>(base + RegEppData));
+    lastKey_ = NoKey;
 }
 
 bool TraceBackend::OpenIoAccess(ParallelPortList& ports, bool& portAccessReady)
 {
     const bool granted = inner_.OpenIoAccess(ports, portAccessReady);
-    bases_ = ports.Base;
+    NoteBases(ports.Base);
+    if (!queue_) {
+        decoder_.SetBases(ports.Base);
+        return granted;
+    }
+    for (size_t i = 0; i < ports.Base.size(); ++i)
+        Append(ports.Base[i], static_cast<uint8_t>(i), PortAccess::Base);
     return granted;
 }
 
 void TraceBackend::CloseIoAccess(bool& portAccessReady)
 {
     inner_.CloseIoAccess(portAccessReady);
-    accessTimed_ = false;
-    EndPulse();
-    vcd_.Flush();
+    if (!queue_)
+        return;
+    Append(0, 0, PortAccess::Close);
+    lastKey_ = NoKey;
+    queue_->Drain();
 }
 
 std::string TraceBackend::RefusalReason() const
 {
     std::string reason = inner_.RefusalReason();
-    return reason.empty() ? vcd_.failure() : reason;
-}
-
-void TraceBackend::Record(uint16_t address, uint8_t value, bool write)
-{
-    accessTimed_ = false;
-    if (pulse_)
-        EndPulse();
-    switch (RegisterOf(address)) {
-    case RegData:
-        Set(Data, value);
-        break;
-    case RegStatus:
-        // A status write clears the EPP time-out on some chips; it drives no line.
-        if (!write && value != status_) {
-            status_ = value;
-            Set(Timeout, value & 0x01);
-            Set(NError, value >> 3 & 1);
-            Set(Select, value >> 4 & 1);
-            Set(Pe, value >> 5 & 1);
-            Set(NAck, value >> 6 & 1);
-            Set(Busy, ~value >> 7 & 1);
-        }
-        break;
-    case RegControl:
-        if (value != control_) {
-            control_ = value;
-            SetControlLines(value);
-        }
-        break;
-    case RegEppData:
-        EppCycle(value, write);
-        break;
-    case RegEcr:
-        Set(EcrMode, value >> 5);
-        break;
-    default:
-        break;
-    }
-}
-
-int TraceBackend::RegisterOf(uint16_t address)
-{
-    auto offset = [address](uint16_t base) -> int {
-        const uint16_t r = static_cast<uint16_t>(address - base);
-        return r == RegData || r == RegStatus || r == RegControl || r == RegEppData || r == RegEcr ? r : -1;
-    };
-    if (lastBase_ != 0) {
-        const int r = offset(lastBase_);
-        if (r >= 0)
-            return r;
-    }
-    for (uint16_t base : bases_) {
-        if (base == 0 || base == lastBase_)
-            continue;
-        const int r = offset(base);
-        if (r >= 0) {
-            lastBase_ = base;
-            return r;
-        }
-    }
-    return -1;
-}
-
-void TraceBackend::Set(Signal signal, unsigned value)
-{
-    if (current_[signal] == static_cast<int>(value))
-        return;
-    current_[signal] = static_cast<int>(value);
-    vcd_.Change(Now(), Signals[signal].id, value, Signals[signal].width);
-}
-
-void TraceBackend::SetControlLines(uint8_t control)
-{
-    Set(NStrobe, ~control & 1);
-    Set(NAutoFd, ~control >> 1 & 1);
-    Set(NInit, control >> 2 & 1);
-    Set(NSelectIn, ~control >> 3 & 1);
-    Set(Dir, control >> 5 & 1);
-}
-
-void TraceBackend::EppCycle(uint8_t value, bool write)
-{
-    Set(Data, value);
-    Set(EppData, value);
-    if (write)
-        Set(NStrobe, 0);
-    Set(NAutoFd, 0);
-    pulse_ = true;
-    pulseTime_ = Now();
-}
-
-uint64_t TraceBackend::Now()
-{
-    if (!accessTimed_) {
-        const uint64_t ticks = clock_.Ticks() - startTicks_;
-        const uint64_t perSecond = 1000000000 / unitNs_;
-        if (unitsPerTick_ != 0)
-            accessTime_ = ticks * unitsPerTick_;
-        else if (frequency_ == 0)
-            accessTime_ = 0;
-        else
-            accessTime_ = ticks / frequency_ * perSecond + ticks % frequency_ * perSecond / frequency_;
-        accessTimed_ = true;
-    }
-    return accessTime_;
-}
-
-// The strobes of the last EPP cycle go back to what the control register says, halfway
-// between the cycle and now, so that back-to-back cycles stay apart.
-void TraceBackend::EndPulse()
-{
-    if (!pulse_)
-        return;
-    pulse_ = false;
-    const uint64_t now = Now();
-    const uint8_t control = control_ < 0 ? 0x04 : static_cast<uint8_t>(control_);
-    const uint64_t release = now > pulseTime_ + 1 ? pulseTime_ + (now - pulseTime_) / 2 : pulseTime_ + 1;
-    const uint64_t saved = accessTime_;
-    accessTime_ = release;
-    Set(NStrobe, ~control & 1);
-    Set(NAutoFd, ~control >> 1 & 1);
-    accessTime_ = saved;
+    if (!reason.empty() || !queue_)
+        return reason;
+    // A short trace may still sit in the file's buffer: a failed write shows only when it goes out.
+    queue_->Drain();
+    decoder_.Flush();
+    return decoder_.failure();
 }
 
 } // namespace orvex

@@ -1,25 +1,19 @@
 // A port backend that records every register access of the backend behind it as the port's
-// lines, into a Value Change Dump, on the board's clock. Only the registers of the ports the
-// backend lists are decoded; the lines are those of the last port addressed.
-//
-// Signals, as the pins carry them (a leading n means active low):
-//   control register  nStrobe, nAutoFd, nInit, nSelectIn, and Dir (1 = data lines are inputs)
-//   status register   nAck, Busy (the inverse of status bit 7), PE, Select, nError, and
-//                     Timeout (status bit 0, the EPP time-out)
-//   data lines        D[7:0], written or read through the data register or an EPP cycle
-//   EPP data          EppData[7:0], the byte of the last EPP data cycle
-//   ECR               EcrMode[2:0], the chip mode (1 PS/2 byte mode, 4 EPP)
-// An EPP data cycle also pulses the lines the port chip drives for it: nAutoFd (nDataStb)
-// low, and for a write nStrobe (nWrite) low, until halfway to the next access.
+// lines (see LineDecoder), into a Value Change Dump, on the board's clock. The accesses go to a
+// writer thread (see AccessQueue): the run only notes each one.
 #pragma once
 
 #include <array>
+#include <bitset>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/Clock.h"
 #include "port/PortBackend.h"
-#include "port/trace/VcdWriter.h"
+#include "port/trace/AccessQueue.h"
+#include "port/trace/LineDecoder.h"
 
 namespace orvex {
 
@@ -27,6 +21,7 @@ class TraceBackend final : public PortBackend {
 public:
     TraceBackend(PortBackend& inner, Clock& clock);
     TraceBackend(std::unique_ptr<PortBackend> inner, Clock& clock);
+    // Settles the lines and writes out the rest of the file.
     ~TraceBackend() override;
     TraceBackend(const TraceBackend&) = delete;
     TraceBackend& operator=(const TraceBackend&) = delete;
@@ -37,42 +32,30 @@ public:
     uint8_t Read(uint16_t address) override;
     void Write(uint16_t address, uint8_t value) override;
     bool OpenIoAccess(ParallelPortList& ports, bool& portAccessReady) override;
+    // Also writes out the file so far.
     void CloseIoAccess(bool& portAccessReady) override;
-    // The inner backend's reason; else why the trace could not be written.
+    // The inner backend's reason; else why the trace could not be written, after writing out
+    // everything so far.
     std::string RefusalReason() const override;
 
 private:
-    enum Signal : uint8_t {
-        NStrobe, NAutoFd, NInit, NSelectIn, Dir, NAck, Busy, Pe, Select, NError, Timeout, Data, EppData, EcrMode,
-        SignalCount
-    };
+    void Note(uint16_t address, uint8_t value, PortAccess::Kind kind);
+    // Hands the access over, timed now.
+    void Append(uint16_t address, uint8_t value, PortAccess::Kind kind);
+    // Learns which addresses are EPP data registers.
+    void NoteBases(const std::array<uint16_t, 9>& bases);
 
-    void Record(uint16_t address, uint8_t value, bool write);
-    int RegisterOf(uint16_t address);
-    void Set(Signal signal, unsigned value);
-    void SetControlLines(uint8_t control);
-    void EppCycle(uint8_t value, bool write);
-    uint64_t Now();
-    void EndPulse();
+    static constexpr uint32_t NoKey = ~0u;
 
     std::unique_ptr<PortBackend> owned_;
     PortBackend& inner_;
     Clock& clock_;
-    VcdWriter vcd_;
-    bool open_ = false;
-    uint64_t startTicks_ = 0;
-    uint64_t frequency_ = 0;
-    uint64_t unitNs_ = 1;        // the timescale: fine enough for half a tick, no finer
-    uint64_t unitsPerTick_ = 0;  // when a tick is a whole number of units; else 0
-    std::array<uint16_t, 9> bases_{};
-    uint16_t lastBase_ = 0;
-    std::array<int, SignalCount> current_{}; // -1 = not yet seen
-    int status_ = -1;   // the last status byte read, and control byte seen: most accesses
-    int control_ = -1;  // repeat them, and then nothing needs decoding
-    uint64_t accessTime_ = 0;    // the time of the access being recorded, once read
-    bool accessTimed_ = false;
-    bool pulse_ = false;         // an EPP cycle's strobes are down since pulseTime_
-    uint64_t pulseTime_ = 0;
+    // Used by the writer thread alone while it holds a block.
+    mutable LineDecoder decoder_;
+    mutable std::optional<AccessQueue> queue_; // running while the file is open
+    uint64_t lastTicks_ = 0;                   // the clock at the access handed over last
+    uint32_t lastKey_ = NoKey;                 // the access before, unless it may not repeat
+    std::bitset<65536> eppData_;
 };
 
 } // namespace orvex

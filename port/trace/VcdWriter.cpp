@@ -10,7 +10,6 @@ namespace orvex {
 
 namespace {
 constexpr size_t BufferSize = 1 << 16;
-constexpr size_t LongestChange = 64;
 }
 
 VcdWriter::~VcdWriter()
@@ -62,35 +61,6 @@ void VcdWriter::EndDefinitions()
     timeWritten_ = true;
 }
 
-void VcdWriter::Change(uint64_t time, char id, unsigned value, int width)
-{
-    if (!Reserve())
-        return;
-    char* out = buffer_.data() + used_;
-    if (!timeWritten_ || time > lastTime_) {
-        AdvanceTime(time);
-        *out++ = '#';
-        for (int i = 0; i < timeLength_; ++i)
-            *out++ = timeDigits_[i];
-        *out++ = '\n';
-    }
-    if (width == 1) {
-        *out++ = value ? '1' : '0';
-    } else {
-        // The bus's bits from the highest set one down, as the format allows.
-        *out++ = 'b';
-        int top = width - 1;
-        while (top > 0 && !(value >> top & 1))
-            --top;
-        for (int bit = top; bit >= 0; --bit)
-            *out++ = (value >> bit & 1) ? '1' : '0';
-        *out++ = ' ';
-    }
-    *out++ = id;
-    *out++ = '\n';
-    used_ = static_cast<size_t>(out - buffer_.data());
-}
-
 void VcdWriter::AdvanceTime(uint64_t time)
 {
     uint64_t carry = time - lastTime_;
@@ -114,13 +84,6 @@ void VcdWriter::AdvanceTime(uint64_t time)
             timeDigits_[i] = top[count - 1 - i];
         timeLength_ += count;
     }
-}
-
-bool VcdWriter::Reserve()
-{
-    if (used_ + LongestChange > buffer_.size())
-        Flush();
-    return file_ != nullptr;
 }
 
 void VcdWriter::Flush()

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
     void Declare(char id, const char* name, int width);
     // Ends the header; every declared signal starts out unknown (x) at time 0.
     void EndDefinitions();
+    // Inline: it runs for every change.
     void Change(uint64_t time, char id, unsigned value, int width);
     // Writes out what is buffered; the file stays open.
     void Flush();
@@ -35,6 +37,7 @@ private:
     void PutChar(char c);
     void PutNumber(uint64_t n);
     // Room for one change (a time, a value of up to 32 bits and an id) in the buffer.
+    static constexpr size_t LongestChange = 64;
     bool Reserve();
     void AdvanceTime(uint64_t time);
 
@@ -51,5 +54,42 @@ private:
     int timeLength_ = 1;
     std::string failure_;
 };
+
+inline bool VcdWriter::Reserve()
+{
+    if (used_ + LongestChange > buffer_.size())
+        Flush();
+    return file_ != nullptr;
+}
+
+inline void VcdWriter::Change(uint64_t time, char id, unsigned value, int width)
+{
+    if (!Reserve())
+        return;
+    char* out = buffer_.data() + used_;
+    if (!timeWritten_ || time > lastTime_) {
+        AdvanceTime(time);
+        // All 20 places in one copy, the room reserved: cheaper than a loop over the digits.
+        *out++ = '#';
+        std::memcpy(out, timeDigits_, sizeof timeDigits_);
+        out += timeLength_;
+        *out++ = '\n';
+    }
+    if (width == 1) {
+        *out++ = value ? '1' : '0';
+    } else {
+        // The bus's bits from the highest set one down, as the format allows.
+        *out++ = 'b';
+        int top = width - 1;
+        while (top > 0 && !(value >> top & 1))
+            --top;
+        for (int bit = top; bit >= 0; --bit)
+            *out++ = (value >> bit & 1) ? '1' : '0';
+        *out++ = ' ';
+    }
+    *out++ = id;
+    *out++ = '\n';
+    used_ = static_cast<size_t>(out - buffer_.data());
+}
 
 } // namespace orvex

@@ -39,6 +39,7 @@ public:
     System& sys() { return sys_; }
     // Trace time now, in the trace's 100 ns: the board's clock runs in microseconds from 0.
     uint64_t Now() { return board_.clock().Ticks() * 10; }
+    void Pause(unsigned ms) { board_.clock().SleepMs(ms); }
     // Ends the trace and reads back the changes after since, of the signals named.
     std::vector<VcdChange> ChangesAfter(uint64_t since, const std::set<std::string>& signals)
     {
@@ -137,6 +138,60 @@ TEST(BoardTrace, OnlyChangesAreWrittenUnderTheNamesOfThePins)
     }
     EXPECT_EQ(last["EcrMode"], 4) << "EPP last";
     EXPECT_GT(vcd.changes.size(), 1000u);
+}
+
+// More accesses than the writer's blocks hold at once: the run waits for the writer, and
+// every change still arrives, in order.
+TEST(BoardTrace, ALongRunKeepsEveryChange)
+{
+    TracedBoard traced("long");
+    PortBackend& port = traced.sys().backend;
+    const uint16_t control = static_cast<uint16_t>(traced.sys().port.PortBase + RegControl);
+    constexpr int Toggles = 300000;
+    for (int i = 0; i < Toggles; ++i)
+        port.Write(control, i % 2 ? 0x04 : 0x05); // nStrobe down and up
+    const test::Vcd vcd = traced.Whole();
+    ASSERT_TRUE(vcd.wellFormed);
+    std::vector<int> strobe;
+    for (const VcdChange& c : vcd.changes)
+        if (c.signal == "nStrobe")
+            strobe.push_back(c.value);
+    ASSERT_GE(strobe.size(), static_cast<size_t>(Toggles));
+    for (size_t i = strobe.size() - Toggles; i < strobe.size(); ++i)
+        ASSERT_EQ(strobe[i], i % 2 == (strobe.size() - Toggles) % 2 ? 0 : 1) << i;
+}
+
+// A pause longer than a record's step field (2^37 ticks, 38 hours of the board's time) keeps
+// its length.
+TEST(BoardTrace, ALongPauseKeepsItsTime)
+{
+    TracedBoard traced("pause");
+    PortBackend& port = traced.sys().backend;
+    const uint16_t control = static_cast<uint16_t>(traced.sys().port.PortBase + RegControl);
+    port.Write(control, 0x05);
+    traced.Pause(140000000);
+    port.Write(control, 0x04);
+    const uint64_t at = traced.Now();
+    const std::vector<VcdChange> strobe = traced.ChangesAfter(0, {"nStrobe"});
+    ASSERT_FALSE(strobe.empty());
+    EXPECT_EQ(strobe.back().time, at);
+    EXPECT_EQ(strobe.back().value, 1);
+    EXPECT_GT(at, uint64_t{1400000000000});
+}
+
+// A trace that cannot be written is the backend's reason, even before the port closes and
+// while the little written so far is still buffered.
+TEST(BoardTrace, AFailedWriteIsReported)
+{
+    Board board;
+    TraceBackend trace(board, board.clock());
+    std::string error;
+    ASSERT_TRUE(trace.Open("/dev/full", error)) << error;
+    test::FakeOperator op;
+    System sys(trace, board.clock(), op);
+    ASSERT_EQ(InitPortAccess(sys), 0);
+    trace.Write(static_cast<uint16_t>(board.base() + RegControl), 0x05);
+    EXPECT_EQ(trace.RefusalReason(), "writing the trace /dev/full failed: No space left on device");
 }
 
 } // namespace
