@@ -12,7 +12,7 @@
 
 #include <time.h>
 
-#include "base/Operator.h"
+#include "bench/BenchSupport.h"
 #include "diagnostics/BlockRead.h"
 #include "diagnostics/MemoryTest.h"
 #include "diagnostics/TestCatalogue.h"
@@ -27,28 +27,8 @@
 namespace {
 
 using namespace orvex;
+using namespace orvex::bench;
 using Clock_ = std::chrono::steady_clock;
-
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-class SilentOperator final : public Operator {
-public:
-    int ShowMessage(MessageKind, const std::string&) override { return IDOK; }
-};
-
-class QuietHost final : public TestRunHost {
-public:
-    void AppendLog(const std::string& text) override { bytes += text.size(); }
-    void PumpMessages() override {}
-    int CheckStop() override { return 0; }
-    void SelectTestRow(int) override {}
-    size_t bytes = 0;
-};
 
 // A board opened as the front ends open it.
 struct Rig {

@@ -10,7 +10,7 @@
 
 #include <time.h>
 
-#include "base/Operator.h"
+#include "bench/BenchSupport.h"
 #include "link/Commands.h"
 #include "link/System.h"
 #include "sim/Board.h"
@@ -18,11 +18,7 @@
 namespace {
 
 using namespace orvex;
-
-class SilentOperator final : public Operator {
-public:
-    int ShowMessage(MessageKind, const std::string&) override { return IDOK; }
-};
+using namespace orvex::bench;
 
 struct Rig {
     explicit Rig(int mode) : sys(board, board.clock(), op)

@@ -13,7 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "base/Operator.h"
+#include "bench/BenchSupport.h"
 #include "diagnostics/TestRunCommands.h"
 #include "link/PortConnection.h"
 #include "link/System.h"
@@ -23,13 +23,7 @@
 namespace {
 
 using namespace orvex;
-
-double Seconds(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using namespace orvex::bench;
 
 struct RunCost {
     double threadCpu = 0;
@@ -43,20 +37,6 @@ struct RunCost {
         wall += o.wall;
         return *this;
     }
-};
-
-class SilentOperator final : public Operator {
-public:
-    int ShowMessage(MessageKind, const std::string&) override { return IDOK; }
-};
-
-class QuietHost final : public TestRunHost {
-public:
-    void AppendLog(const std::string& text) override { bytes += text.size(); }
-    void PumpMessages() override {}
-    int CheckStop() override { return 0; }
-    void SelectTestRow(int) override {}
-    size_t bytes = 0;
 };
 
 // The cost of one All Tests run from start-up on, traced into path when it is given.
