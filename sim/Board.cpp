@@ -163,8 +163,7 @@ void Board::WriteControl(uint8_t value)
         }
     } else if (ReceiveRequest(value) && !ReceiveRequest(before)) {
         if (controller_.HasByte()) {
-            lines_ = controller_.PeekByte();
-            controller_.PopByte();
+            lines_ = controller_.FetchByte();
             busy_ = false;
         }
     } else if (!(value & (ControlStrobe | ControlAutoFeed))) {
@@ -183,8 +182,7 @@ uint8_t Board::ReadEpp()
     }
     // Fetching moves only INTR: status lines worked out before hold with the next due tick.
     const bool current = statusState_ == controller_.lineState();
-    const uint8_t byte = controller_.PeekByte();
-    controller_.PopByte();
+    const uint8_t byte = controller_.FetchByte();
     if (current) {
         intrDue_ = controller_.ReplyDue();
         statusState_ = controller_.lineState();

@@ -97,6 +97,17 @@ void Controller::ReplyWithRun(ReplyRun& run, uint32_t count)
     ++lineState_;
 }
 
+void Controller::QueueNextOfRun()
+{
+    queue_.Push(runDue_, NextOfRun());
+}
+
+void Controller::QueueRestOfRun()
+{
+    while (runLeft_ != 0)
+        QueueNextOfRun();
+}
+
 uint64_t Controller::MicrosToTicks(uint64_t micros)
 {
     // The virtual clock counts microseconds; a real one counts whatever its frequency says.

@@ -68,15 +68,16 @@ public:
     // time: a byte taken, a reply queued or fetched, a reset, the config handed out for writing.
     // The port model keeps its status lines until it moves.
     uint64_t lineState() const { return lineState_; }
-    uint8_t PeekByte() { return queue_.Empty() ? 0xFF : queue_.Front(); } // the byte HasByte announced
-    void PopByte()                                                        // the host has fetched it
+    // The host fetches the byte HasByte announced; only after HasByte said yes, so the queue
+    // is known not to be empty.
+    uint8_t FetchByte()
     {
-        if (!queue_.Empty()) {
-            queue_.Pop();
-            if (runLeft_ != 0 && queue_.Empty())
-                queue_.Push(runDue_, NextOfRun());
-            ++lineState_;
-        }
+        const uint8_t byte = queue_.Front();
+        queue_.Pop();
+        if (runLeft_ != 0 && queue_.Empty())
+            QueueNextOfRun();
+        ++lineState_;
+        return byte;
     }
     void Reset(); // the reset pulse: drop the command and the queue
 
@@ -125,12 +126,16 @@ private:
         return run_->Next();
     }
     // Queues what is left of the run: the replies that follow go behind it, and the command
-    // that follows cannot change what it still had to send. Checked on every byte taken.
+    // that follows cannot change what it still had to send. Checked on every byte taken and
+    // every reply, so only the check is inline.
     void FinishRun()
     {
-        while (runLeft_ != 0)
-            queue_.Push(runDue_, NextOfRun());
+        if (runLeft_ != 0)
+            QueueRestOfRun();
     }
+    // Out of line, as FetchByte and FinishRun run on every byte and a run only on long replies.
+    void QueueNextOfRun();
+    void QueueRestOfRun();
 
     BoardConfig config_;
     Clock& clock_;

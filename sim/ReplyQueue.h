@@ -2,7 +2,8 @@
 // A ring that doubles when full: a long reply (a whole memory bank) and a steady exchange both
 // run without moving the bytes already queued. Bytes and due ticks lie in separate rings, which
 // keeps a whole memory bank's reply half the size. The host polls the front's due tick on every
-// status read, so it is kept at hand.
+// status read and each reply is queued behind the back's, so both are kept at hand, as is the
+// ring's index mask.
 #pragma once
 
 #include <cstddef>
@@ -21,15 +22,17 @@ public:
     uint64_t FrontDue() const { return frontDue_; }
     // Only when not empty.
     uint8_t Front() const { return bytes_[head_]; }
-    uint64_t BackDue() const { return due_[(head_ + size_ - 1) & Mask()]; }
+    // Only when not empty.
+    uint64_t BackDue() const { return backDue_; }
 
     void Push(uint64_t dueTick, uint8_t byte)
     {
         if (size_ == bytes_.size())
             Grow();
-        const size_t at = (head_ + size_) & Mask();
+        const size_t at = (head_ + size_) & mask_;
         bytes_[at] = byte;
         due_[at] = dueTick;
+        backDue_ = dueTick;
         if (size_++ == 0)
             frontDue_ = dueTick;
     }
@@ -37,7 +40,7 @@ public:
     // Only when not empty.
     void Pop()
     {
-        head_ = (head_ + 1) & Mask();
+        head_ = (head_ + 1) & mask_;
         frontDue_ = --size_ == 0 ? NeverDue : due_[head_];
     }
 
@@ -51,29 +54,18 @@ public:
 private:
     static constexpr size_t InitialSlots = 64;
 
-    size_t Mask() const { return bytes_.size() - 1; }
-
-    // Unrolls the rings into twice the room, front first.
-    void Grow()
-    {
-        const size_t capacity = bytes_.empty() ? InitialSlots : 2 * bytes_.size();
-        std::vector<uint8_t> bytes(capacity);
-        std::vector<uint64_t> due(capacity);
-        for (size_t i = 0; i < size_; ++i) {
-            bytes[i] = bytes_[(head_ + i) & Mask()];
-            due[i] = due_[(head_ + i) & Mask()];
-        }
-        bytes_.swap(bytes);
-        due_.swap(due);
-        head_ = 0;
-    }
+    // Unrolls the rings into twice the room, front first. Out of line: it runs rarely, and
+    // inlined it would weigh down Push on every reply.
+    void Grow();
 
     // The same size, a power of two, or empty.
     std::vector<uint8_t> bytes_;
     std::vector<uint64_t> due_;
+    size_t mask_ = 0; // the rings' size less one
     size_t head_ = 0;
     size_t size_ = 0;
     uint64_t frontDue_ = NeverDue;
+    uint64_t backDue_ = 0;
 };
 
 } // namespace orvex::sim
