@@ -17,25 +17,34 @@ long BytesSoFar(SimSystem& s)
     return static_cast<long>(s.received().size());
 }
 
-TEST(TimerTest, TenWaitsOfAQuarterSecondGiveOne)
-{
-    // Only the timer moves this clock, so the measured time is exactly ten waits.
+// A controller whose timer waits waitMs per command (the argument when waitMs is negative), on
+// a clock that only the timer moves, so the measured time is exactly ten waits.
+struct TimerRig {
+    explicit TimerRig(int waitMs) : sys(controller, clock, op)
+    {
+        InitPortAccess(sys);
+        sys.port.PortBase = 0x378;
+        sys.link.SelectLinkMode(LinkModeEpp);
+        controller.onByte = [this, waitMs](ScriptedController& c, uint8_t byte) {
+            if (c.sent.size() >= 2 && c.sent[c.sent.size() - 2] == 0x0C) {
+                clock.ticks += uint64_t(waitMs < 0 ? byte : waitMs) * 1000;
+                c.Reply(0x00);
+            }
+        };
+    }
+
     ScriptedController controller;
     FakeClock clock;
     FakeOperator op;
-    System sys(controller, clock, op);
-    InitPortAccess(sys);
-    sys.port.PortBase = 0x378;
-    sys.link.SelectLinkMode(LinkModeEpp);
-    controller.onByte = [&clock](ScriptedController& c, uint8_t byte) {
-        if (c.sent.size() >= 2 && c.sent[c.sent.size() - 2] == 0x0C) {
-            clock.ticks += uint64_t(byte) * 1000;
-            c.Reply(0x00);
-        }
-    };
+    System sys;
+};
+
+TEST(TimerTest, TenWaitsOfAQuarterSecondGiveOne)
+{
+    TimerRig rig(-1);
     std::string result;
     Verdict verdict;
-    EXPECT_EQ(RunTest(sys, TestTimer, result, verdict), 0);
+    EXPECT_EQ(RunTest(rig.sys, TestTimer, result, verdict), 0);
     EXPECT_EQ(result, "1.000000\r\n");
     EXPECT_EQ(verdict, Verdict::Passed);
 }
@@ -57,25 +66,13 @@ TEST(TimerTest, VerdictFailsOutsideTheToleranceAndTheFigureStaysAsPrinted)
         {0, 2, "0.000000\r\n", Verdict::Failed},
     };
     for (const auto& c : cases) {
-        ScriptedController controller;
-        FakeClock clock;
-        FakeOperator op;
-        System sys(controller, clock, op);
-        InitPortAccess(sys);
-        sys.port.PortBase = 0x378;
-        sys.link.SelectLinkMode(LinkModeEpp);
-        controller.onByte = [&clock, &c](ScriptedController& sc, uint8_t) {
-            if (sc.sent.size() >= 2 && sc.sent[sc.sent.size() - 2] == 0x0C) {
-                clock.ticks += uint64_t(c.waitMs) * 1000;
-                sc.Reply(0x00);
-            }
-        };
+        TimerRig rig(static_cast<int>(c.waitMs));
         TestOptions options;
         options.timerTolerancePercent = c.tolerancePercent;
         std::string result;
         Verdict verdict;
         std::optional<Measurement> measured;
-        EXPECT_EQ(RunTest(sys, TestTimer, result, verdict, options, &measured), 0);
+        EXPECT_EQ(RunTest(rig.sys, TestTimer, result, verdict, options, &measured), 0);
         EXPECT_EQ(result, c.result) << c.waitMs;
         EXPECT_EQ(verdict, c.verdict) << c.waitMs << " ms, " << c.tolerancePercent << " %";
         ASSERT_TRUE(measured);
