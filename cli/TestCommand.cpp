@@ -1,5 +1,7 @@
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,7 +101,14 @@ void AddTestCommand(CLI::App& app, CommandList& commands)
     app.add_option("--timer-tolerance", request->timerTolerancePercent,
                    "test: \"Timer\" fails outside 1.000000 +/- PERCENT (its printed figure stays)")
         ->type_name("PERCENT")
-        ->check(CLI::NonNegativeNumber)
+        ->check([](const std::string& text) {
+            // CLI11's own range check would print the largest double in full.
+            char* end = nullptr;
+            const double percent = std::strtod(text.c_str(), &end);
+            return end != text.c_str() && *end == '\0' && percent >= 0 && std::isfinite(percent)
+                       ? std::string()
+                       : "'" + text + "' is no percentage (a number, 0 or more)";
+        })
         ->capture_default_str();
     c.sub->callback([request] { ResolveTests(*request); });
     c.runsWithoutBoard = [request] { return request->list; };
