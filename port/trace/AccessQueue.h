@@ -55,8 +55,11 @@ public:
 
     void Append(const PortAccess& access)
     {
-        current_[used_++] = access;
-        if (used_ == BlockSize)
+        // Through a local: the store could alias used_ for all the compiler knows.
+        const size_t at = used_;
+        current_[at] = access;
+        used_ = at + 1;
+        if (at + 1 == BlockSize)
             Hand();
     }
     // Returns once the writer has consumed everything appended so far.

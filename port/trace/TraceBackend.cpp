@@ -51,32 +51,30 @@ bool TraceBackend::Open(const std::string& path, std::string& error)
     queue_->Append(PortAccess::Of(step, address, value, kind));
 }
 
+// An access that repeats the one before changes no line (polling the status does little
+// else), unless it is an EPP cycle, which pulses the strobes each time. Inlined into Read and
+// Write: together they run for every access of the link.
+[[gnu::always_inline]] inline void TraceBackend::Note(uint16_t address, uint8_t value, PortAccess::Kind kind)
+{
+    const uint32_t key = static_cast<uint32_t>(address) << 16 | static_cast<uint32_t>(value) << 8 | kind;
+    if (key == lastKey_ || !queue_)
+        return;
+    lastKey_ = eppData_[address] ? NoKey : key;
+    Append(address, value, kind);
+}
+
 uint8_t TraceBackend::Read(uint16_t address)
 {
     const uint8_t value = inner_.Read(address);
-    if (queue_)
-        Note(address, value, PortAccess::Read);
+    Note(address, value, PortAccess::Read);
     return value;
 }
 
 void TraceBackend::Write(uint16_t address, uint8_t value)
 {
     inner_.Write(address, value);
-    if (queue_)
-        Note(address, value, PortAccess::Write);
+    Note(address, value, PortAccess::Write);
 }
-
-// An access that repeats the one before changes no line (polling the status does little
-// else), unless it is an EPP cycle, which pulses the strobes each time.
-void TraceBackend::Note(uint16_t address, uint8_t value, PortAccess::Kind kind)
-{
-    const uint32_t key = static_cast<uint32_t>(address) << 16 | static_cast<uint32_t>(value) << 8 | kind;
-    if (key == lastKey_)
-        return;
-    lastKey_ = eppData_[address] ? NoKey : key;
-    Append(address, value, kind);
-}
-
 
 void TraceBackend::NoteBases(const std::array<uint16_t, 9>& bases)
 {
