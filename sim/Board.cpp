@@ -141,33 +141,45 @@ void Board::CloseIoAccess(bool& portAccessReady)
     portAccessReady = false;
 }
 
+// BUSY moves with the handshake's every step: the status lines worked out before keep
+// everything else, so only its bit changes in them.
+void Board::SetBusy(bool busy)
+{
+    busy_ = busy;
+    const BoardConfig& config = std::as_const(controller_).config();
+    const uint8_t bit = ((busy ? StatusBusy : 0) | config.statusStuckHigh) & ~config.statusStuckLow & StatusBusy;
+    statusBefore_ = static_cast<uint8_t>((statusBefore_ & ~StatusBusy) | bit);
+    statusAfter_ = static_cast<uint8_t>((statusAfter_ & ~StatusBusy) | bit);
+}
+
 void Board::WriteControl(uint8_t value)
 {
     const uint8_t before = control_;
     control_ = value;
-    statusState_ = StatusStale;
     if ((before & ControlNoInit) && !(value & ControlNoInit)) {
         controller_.Reset();
         inReset_ = true;
         busy_ = true;
         lines_ = 0xFF;
+        statusState_ = StatusStale;
     } else if (!(before & ControlNoInit) && (value & ControlNoInit)) {
         inReset_ = false;
+        statusState_ = StatusStale;
     }
     if (inReset_ || mode() == EcrEpp)
         return;
     if (SendStrobe(value) && !SendStrobe(before)) {
         if (controller_.ReadyForByte()) {
             controller_.TakeByte(data_);
-            busy_ = false;
+            SetBusy(false);
         }
     } else if (ReceiveRequest(value) && !ReceiveRequest(before)) {
         if (controller_.HasByte()) {
             lines_ = controller_.FetchByte();
-            busy_ = false;
+            SetBusy(false);
         }
     } else if (!(value & (ControlStrobe | ControlAutoFeed))) {
-        busy_ = true;
+        SetBusy(true);
     }
 }
 

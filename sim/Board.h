@@ -42,6 +42,7 @@ private:
     uint8_t Status();
     void RefreshStatus();
     void WriteControl(uint8_t value);
+    void SetBusy(bool busy);
     uint8_t ReadEpp();
     void WriteEpp(uint8_t value);
     // The port chip's mode, as the ECR selects it.

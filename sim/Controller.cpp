@@ -28,20 +28,32 @@ void Controller::TakeByte(uint8_t byte)
     // A byte moves PE only under a byte limit; replies and resets move the lines themselves.
     if (config_.takeBytes >= 0)
         ++lineState_;
-    if (received_.size() >= 2 * ReceivedKept)
-        received_.erase(received_.begin(), received_.end() - ReceivedKept);
     ++taken_;
+    // Trimmed only when full, so that keeping the wire costs the push alone.
+    if (received_.size() == received_.capacity())
+        TrimReceived();
     received_.push_back(byte);
     if (session_) {
         if (session_->Feed(*this, byte))
             session_ = nullptr;
         return;
     }
-    command_ = byte;
-    occurrence_ = ++seen_[byte];
+    StartCommand(byte);
+}
+
+void Controller::StartCommand(uint8_t code)
+{
+    command_ = code;
+    occurrence_ = ++seen_[code];
     replyIndex_ = 0;
-    if (commands_[byte])
-        session_ = commands_[byte](*this);
+    if (commands_[code])
+        session_ = commands_[code](*this);
+}
+
+void Controller::TrimReceived()
+{
+    if (received_.size() >= 2 * ReceivedKept)
+        received_.erase(received_.begin(), received_.end() - ReceivedKept);
 }
 
 void Controller::Reset()
@@ -97,15 +109,10 @@ void Controller::ReplyWithRun(ReplyRun& run, uint32_t count)
     ++lineState_;
 }
 
-void Controller::QueueNextOfRun()
-{
-    queue_.Push(runDue_, NextOfRun());
-}
-
 void Controller::QueueRestOfRun()
 {
     while (runLeft_ != 0)
-        QueueNextOfRun();
+        queue_.Push(runDue_, NextOfRun());
 }
 
 uint64_t Controller::MicrosToTicks(uint64_t micros)

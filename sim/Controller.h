@@ -73,9 +73,11 @@ public:
     uint8_t FetchByte()
     {
         const uint8_t byte = queue_.Front();
-        queue_.Pop();
-        if (runLeft_ != 0 && queue_.Empty())
-            QueueNextOfRun();
+        // A run's bytes are all due at once: the next one takes the place of the last fetched.
+        if (runLeft_ != 0 && queue_.HoldsOne())
+            queue_.ReplaceFront(NextOfRun());
+        else
+            queue_.Pop();
         ++lineState_;
         return byte;
     }
@@ -133,9 +135,11 @@ private:
         if (runLeft_ != 0)
             QueueRestOfRun();
     }
-    // Out of line, as FetchByte and FinishRun run on every byte and a run only on long replies.
-    void QueueNextOfRun();
+    // Out of line, as FinishRun runs on every byte and a run only on long replies.
     void QueueRestOfRun();
+    // Out of line, to keep TakeByte's own work small.
+    void StartCommand(uint8_t code);
+    void TrimReceived();
 
     BoardConfig config_;
     Clock& clock_;

@@ -18,6 +18,7 @@ public:
     static constexpr uint64_t NeverDue = std::numeric_limits<uint64_t>::max();
 
     bool Empty() const { return size_ == 0; }
+    bool HoldsOne() const { return size_ == 1; }
     // The tick the front byte is due at; NeverDue when the queue is empty.
     uint64_t FrontDue() const { return frontDue_; }
     // Only when not empty.
@@ -36,6 +37,9 @@ public:
         if (size_++ == 0)
             frontDue_ = dueTick;
     }
+
+    // Only when not empty: the front byte gives way to the next one, due at the same tick.
+    void ReplaceFront(uint8_t byte) { bytes_[head_] = byte; }
 
     // Only when not empty.
     void Pop()
