@@ -6,11 +6,6 @@
 
 namespace orvex {
 
-namespace {
-constexpr int BusyReads = 4000;
-constexpr int PeReads = 100002; // two immediate reads, then 100000 more
-} // namespace
-
 int Link::SelectLinkMode(int mode)
 {
     if (mode == LinkModeBiDir) {
@@ -28,23 +23,12 @@ int Link::SelectLinkMode(int mode)
     return 1;
 }
 
-int Link::WaitBusy(int level)
+int Link::WaitLine(uint8_t line, int level, int reads, LinkErrorCode failure)
 {
-    const uint16_t status = port.PortBase + RegStatus;
-    for (int i = 0; i < BusyReads; ++i)
-        if (((port.PortIn(status) ^ level) & StatusBusy) == 0)
+    for (int i = 0; i < reads; ++i)
+        if (LineAt(line, level))
             return 0;
-    LinkError = LinkErrorBusy;
-    return 1;
-}
-
-int Link::WaitPe(int level)
-{
-    const uint16_t status = port.PortBase + RegStatus;
-    for (int i = 0; i < PeReads; ++i)
-        if (((port.PortIn(status) ^ level) & StatusPe) == 0)
-            return 0;
-    LinkError = LinkErrorPe;
+    LinkError = failure;
     return 1;
 }
 

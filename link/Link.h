@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "link/LinkOps.h"
+#include "port/Port.h"
 #include "port/PortRegisters.h"
 
 namespace orvex {
 
 class Clock;
 class Operator;
-class Port;
 
 enum LinkMode : int { LinkModeBiDir = 0, LinkModeEpp = 1 };
 
@@ -33,8 +33,15 @@ public:
 
     // 0 on success; 1 and "Wrong Port Mode!!!" for a mode other than 0 and 1.
     int SelectLinkMode(int mode);
-    int WaitBusy(int level); // at most 4000 status reads
-    int WaitPe(int level);   // at most 100002 status reads
+    // The line is mostly there at the first read: that read is inline, the rest of the wait not.
+    int WaitBusy(int level) // at most 4000 status reads
+    {
+        return LineAt(StatusBusy, level) ? 0 : WaitLine(StatusBusy, level, BusyReads - 1, LinkErrorBusy);
+    }
+    int WaitPe(int level) // at most 100002 status reads
+    {
+        return LineAt(StatusPe, level) ? 0 : WaitLine(StatusPe, level, PeReads - 1, LinkErrorPe);
+    }
     int ResetController();   // the reset pulse; always 0
     void PortDelay(int count);
 
@@ -43,6 +50,14 @@ public:
     Operator& op;
     LinkOps ops = EppLinkOps;
     uint8_t LinkError = LinkErrorNone;
+
+private:
+    static constexpr int BusyReads = 4000;
+    static constexpr int PeReads = 100002; // two immediate reads, then 100000 more
+
+    bool LineAt(uint8_t line, int level) { return ((port.PortIn(port.PortBase + RegStatus) ^ level) & line) == 0; }
+    // Reads the status up to reads times more; 1 with failure in LinkError when the line never comes.
+    int WaitLine(uint8_t line, int level, int reads, LinkErrorCode failure);
 };
 
 } // namespace orvex

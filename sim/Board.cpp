@@ -52,12 +52,15 @@ void Board::RegisterCommands()
 }
 
 // The host polls the status lines in every handshake wait: between changes a read only
-// compares the time with the tick the next reply falls due.
+// compares the time with the tick the next reply falls due. Replies come and go with every
+// command, so INTR is worked out on each read; the other lines move seldom and are kept.
 inline uint8_t Board::Status()
 {
     if (statusState_ != controller_.lineState())
         RefreshStatus();
-    return Now() >= intrDue_ ? statusAfter_ : statusBefore_;
+    // In reset the queue is empty: the reset pulse dropped it, and no byte reaches the
+    // controller until INIT is released.
+    return Now() >= controller_.ReplyDue() ? statusAfter_ : statusBefore_;
 }
 
 void Board::RefreshStatus()
@@ -67,7 +70,6 @@ void Board::RefreshStatus()
         lines |= StatusEppTimeout;
     if (!inReset_ && controller_.ReadyForByte())
         lines |= StatusPe;
-    intrDue_ = inReset_ ? ReplyQueue::NeverDue : controller_.ReplyDue();
     const BoardConfig& config = std::as_const(controller_).config();
     statusBefore_ = static_cast<uint8_t>((lines | config.statusStuckHigh) & ~config.statusStuckLow);
     statusAfter_ = static_cast<uint8_t>((lines | StatusAck | config.statusStuckHigh) & ~config.statusStuckLow);
@@ -192,14 +194,7 @@ uint8_t Board::ReadEpp()
         statusState_ = StatusStale;
         return 0xFF;
     }
-    // Fetching moves only INTR: status lines worked out before hold with the next due tick.
-    const bool current = statusState_ == controller_.lineState();
-    const uint8_t byte = controller_.FetchByte();
-    if (current) {
-        intrDue_ = controller_.ReplyDue();
-        statusState_ = controller_.lineState();
-    }
-    return byte;
+    return controller_.FetchByte();
 }
 
 void Board::WriteEpp(uint8_t value)

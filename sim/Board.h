@@ -64,7 +64,6 @@ private:
     // controller's lineState move: before the next reply falls due and from then on.
     static constexpr uint64_t StatusStale = ~uint64_t(0);
     uint64_t statusState_ = StatusStale;
-    uint64_t intrDue_ = 0;
     uint8_t statusBefore_ = 0;
     uint8_t statusAfter_ = 0;
 };

@@ -85,7 +85,6 @@ void Controller::ReplyAfter(uint64_t micros, uint8_t byte)
     const uint64_t now = Now();
     const uint64_t after = queue_.Empty() ? now : std::max(now, queue_.BackDue());
     queue_.Push(after + MicrosToTicks(micros), byte);
-    ++lineState_;
 }
 
 void Controller::ReplyWithRun(ReplyRun& run, uint32_t count)
@@ -106,7 +105,6 @@ void Controller::ReplyWithRun(ReplyRun& run, uint32_t count)
     replyIndex_ += static_cast<int>(count);
     if (queue_.Empty())
         queue_.Push(runDue_, NextOfRun());
-    ++lineState_;
 }
 
 void Controller::QueueRestOfRun()

@@ -64,9 +64,9 @@ public:
     }
     // The tick the next reply byte falls due at; ReplyQueue::NeverDue when none is queued.
     uint64_t ReplyDue() const { return queue_.FrontDue(); }
-    // Moves on with everything that can change the PE or INTR line other than the passing of
-    // time: a byte taken, a reply queued or fetched, a reset, the config handed out for writing.
-    // The port model keeps its status lines until it moves.
+    // Moves on with everything that can change the PE line: a byte taken under a byte limit, a
+    // reset, the config handed out for writing. The port model keeps its status lines until it
+    // moves; INTR it reads live from ReplyDue.
     uint64_t lineState() const { return lineState_; }
     // The host fetches the byte HasByte announced; only after HasByte said yes, so the queue
     // is known not to be empty.
@@ -78,7 +78,6 @@ public:
             queue_.ReplaceFront(NextOfRun());
         else
             queue_.Pop();
-        ++lineState_;
         return byte;
     }
     void Reset(); // the reset pulse: drop the command and the queue
@@ -95,7 +94,6 @@ public:
         ++replyIndex_;
         const uint64_t now = Now();
         queue_.Push(queue_.Empty() ? now : std::max(now, queue_.BackDue()), byte);
-        ++lineState_;
     }
     void ReplyAfter(uint64_t micros, uint8_t byte); // queued, due that long after the last queued byte
     // count bytes of run, all due now as if queued one by one with Reply. run must outlive
