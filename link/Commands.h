@@ -3,17 +3,28 @@
 
 #include <cstdint>
 
+#include "link/Link.h"
+
 namespace orvex {
 
-class Link;
 struct ControllerInfo;
 
 constexpr int BlockSize = 5120;
 constexpr int ReplyBudget = 50000;
 
-bool BytePending(Link& link);              // one poll: bit 6 of PollStatus
-int DrainByte(Link& link);                // 0x100 | byte when one was pending, else 0
-int ReadReply(Link& link, int budget);    // the byte, or -1
+// One poll: bit 6 of PollStatus.
+inline bool BytePending(Link& link)
+{
+    return (link.PollStatus() & StatusAck) != 0;
+}
+int DrainByte(Link& link); // 0x100 | byte when one was pending, else 0
+int KeepReadingReply(Link& link, int budget); // ReadReply's polls after the first
+// The byte, or -1 after budget polls. A reply is mostly waiting at the first poll: that one is
+// inline, the rest of the wait not.
+inline int ReadReply(Link& link, int budget)
+{
+    return budget > 0 && BytePending(link) ? link.ReceiveByte() & 0xFF : KeepReadingReply(link, budget - 1);
+}
 int FlushReplies(Link& link);             // 0 silent, 1 after 200 bytes dropped
 int SendWord(Link& link, int value);      // low byte first
 int WriteBlock(Link& link, const uint8_t* data); // BlockSize bytes; 0 ok, 1 failed

@@ -8,11 +8,6 @@ namespace {
 constexpr int FlushLimit = 200;
 } // namespace
 
-bool BytePending(Link& link)
-{
-    return (link.PollStatus() & StatusAck) != 0;
-}
-
 int DrainByte(Link& link)
 {
     if (!BytePending(link))
@@ -20,7 +15,7 @@ int DrainByte(Link& link)
     return 0x100 | (link.ReceiveByte() & 0xFF);
 }
 
-int ReadReply(Link& link, int budget)
+int KeepReadingReply(Link& link, int budget)
 {
     for (int i = 0; i < budget; ++i)
         if (BytePending(link))
