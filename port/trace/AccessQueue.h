@@ -15,8 +15,9 @@
 
 namespace orvex {
 
-// One access in 8 bytes, to keep the run's stores few: the ticks since the access before, then
-// the address, the value and the kind. A step too long for the field goes first on its own.
+// One access in 8 bytes, to keep the run's stores few: the ticks since the access before in
+// the high half, and the address, the value and the kind in the low half, which is also what
+// tells a repeated access (see key). A step too long for its half goes first on its own.
 class PortAccess {
 public:
     enum Kind : uint8_t {
@@ -26,18 +27,19 @@ public:
         Close,  // the port is closed: settle the lines and write out the file
         Elapse, // only time passes
     };
-    static constexpr int StepBits = 37; // 137 s of nanoseconds
+    static constexpr int StepBits = 32; // 4 s of nanoseconds
 
-    static PortAccess Of(uint64_t step, uint16_t address, uint8_t value, Kind kind)
+    static uint32_t Key(uint16_t address, uint8_t value, Kind kind)
     {
-        return PortAccess{step << 27 | uint64_t{value} << 19 | uint64_t{address} << 3 | kind};
+        return static_cast<uint32_t>(address) << 16 | static_cast<uint32_t>(value) << 8 | kind;
     }
-    static PortAccess Elapsed(uint64_t step) { return PortAccess{step << 3 | Elapse}; }
+    static PortAccess Of(uint64_t step, uint32_t key) { return PortAccess{step << 32 | key}; }
+    static PortAccess Elapsed(uint64_t step) { return PortAccess{step << 8 | Elapse}; }
 
-    Kind kind() const { return static_cast<Kind>(bits & 7); }
-    uint64_t step() const { return kind() == Elapse ? bits >> 3 : bits >> 27; }
-    uint16_t address() const { return static_cast<uint16_t>(bits >> 3); }
-    uint8_t value() const { return static_cast<uint8_t>(bits >> 19); }
+    Kind kind() const { return static_cast<Kind>(bits & 0xFF); }
+    uint64_t step() const { return kind() == Elapse ? bits >> 8 : bits >> 32; }
+    uint16_t address() const { return static_cast<uint16_t>(bits >> 16); }
+    uint8_t value() const { return static_cast<uint8_t>(bits >> 8); }
 
     uint64_t bits;
 };

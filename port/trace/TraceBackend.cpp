@@ -17,7 +17,7 @@ TraceBackend::TraceBackend(std::unique_ptr<PortBackend> inner, Clock& clock) : T
 TraceBackend::~TraceBackend()
 {
     if (queue_)
-        Append(0, 0, PortAccess::Close);
+        Append(PortAccess::Key(0, 0, PortAccess::Close));
     queue_.reset();
 }
 
@@ -38,8 +38,8 @@ bool TraceBackend::Open(const std::string& path, std::string& error)
     return true;
 }
 
-// Inlined: it runs for most accesses of the link.
-[[gnu::always_inline]] inline void TraceBackend::Append(uint16_t address, uint8_t value, PortAccess::Kind kind)
+// Hands the access over, timed now. Inlined: it runs for most accesses of the link.
+[[gnu::always_inline]] inline void TraceBackend::Append(uint32_t key)
 {
     const uint64_t ticks = clock_.Ticks();
     uint64_t step = ticks - lastTicks_;
@@ -48,32 +48,33 @@ bool TraceBackend::Open(const std::string& path, std::string& error)
         queue_->Append(PortAccess::Elapsed(step));
         step = 0;
     }
-    queue_->Append(PortAccess::Of(step, address, value, kind));
+    queue_->Append(PortAccess::Of(step, key));
 }
 
 // An access that repeats the one before changes no line (polling the status does little
 // else), unless it is an EPP cycle, which pulses the strobes each time. Inlined into Read and
-// Write: together they run for every access of the link.
-[[gnu::always_inline]] inline void TraceBackend::Note(uint16_t address, uint8_t value, PortAccess::Kind kind)
+// Write: together they run for every access of the link. The key holds all there is to note,
+// so that little needs keeping across the inner backend's call.
+[[gnu::always_inline]] inline void TraceBackend::Note(uint32_t key)
 {
-    const uint32_t key = static_cast<uint32_t>(address) << 16 | static_cast<uint32_t>(value) << 8 | kind;
     if (key == lastKey_ || !queue_)
         return;
-    lastKey_ = eppData_[address] ? NoKey : key;
-    Append(address, value, kind);
+    lastKey_ = eppData_[key >> 16] ? NoKey : key;
+    Append(key);
 }
 
 uint8_t TraceBackend::Read(uint16_t address)
 {
+    const uint32_t key = PortAccess::Key(address, 0, PortAccess::Read);
     const uint8_t value = inner_.Read(address);
-    Note(address, value, PortAccess::Read);
+    Note(key | static_cast<uint32_t>(value) << 8);
     return value;
 }
 
 void TraceBackend::Write(uint16_t address, uint8_t value)
 {
     inner_.Write(address, value);
-    Note(address, value, PortAccess::Write);
+    Note(PortAccess::Key(address, value, PortAccess::Write));
 }
 
 void TraceBackend::NoteBases(const std::array<uint16_t, 9>& bases)
@@ -94,7 +95,7 @@ bool TraceBackend::OpenIoAccess(ParallelPortList& ports, bool& portAccessReady)
         return granted;
     }
     for (size_t i = 0; i < ports.Base.size(); ++i)
-        Append(ports.Base[i], static_cast<uint8_t>(i), PortAccess::Base);
+        Append(PortAccess::Key(ports.Base[i], static_cast<uint8_t>(i), PortAccess::Base));
     return granted;
 }
 
@@ -103,7 +104,7 @@ void TraceBackend::CloseIoAccess(bool& portAccessReady)
     inner_.CloseIoAccess(portAccessReady);
     if (!queue_)
         return;
-    Append(0, 0, PortAccess::Close);
+    Append(PortAccess::Key(0, 0, PortAccess::Close));
     lastKey_ = NoKey;
     queue_->Drain();
 }

@@ -39,9 +39,8 @@ public:
     std::string RefusalReason() const override;
 
 private:
-    void Note(uint16_t address, uint8_t value, PortAccess::Kind kind);
-    // Hands the access over, timed now.
-    void Append(uint16_t address, uint8_t value, PortAccess::Kind kind);
+    void Note(uint32_t key);
+    void Append(uint32_t key);
     // Learns which addresses are EPP data registers.
     void NoteBases(const std::array<uint16_t, 9>& bases);
 
