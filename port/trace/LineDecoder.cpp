@@ -1,5 +1,7 @@
 #include "port/trace/LineDecoder.h"
 
+#include <bit>
+
 #include "port/Port.h"
 
 namespace orvex {
@@ -11,17 +13,30 @@ struct SignalName {
     int width;
 };
 
-// In the order of TraceBackend::Signal.
+// In the order of LineDecoder::Signal.
 constexpr SignalName Signals[] = {
     {'!', "nStrobe", 1}, {'"', "nAutoFd", 1}, {'#', "nInit", 1},   {'$', "nSelectIn", 1}, {'%', "Dir", 1},
     {'&', "nAck", 1},    {'\'', "Busy", 1},   {'(', "PE", 1},      {')', "Select", 1},    {'*', "nError", 1},
     {'+', "Timeout", 1}, {',', "D", 8},       {'-', "EppData", 8}, {'.', "EcrMode", 3},
 };
+
+// The lines as levels of the register's bits: these lines are the inverse of their bit.
+constexpr uint8_t StatusInverted = StatusBusy;
+constexpr uint8_t ControlInverted = ControlStrobe | ControlAutoFeed | ControlSelectIn;
+constexpr uint8_t StatusLineBits = StatusBusy | StatusAck | StatusPe | StatusSelect | StatusError | StatusEppTimeout;
+constexpr uint8_t ControlLineBits = ControlStrobe | ControlAutoFeed | ControlNoInit | ControlSelectIn | ControlReverse;
 } // namespace
+
+const LineDecoder::LineIds LineDecoder::StatusIds = {
+    Signals[Timeout].id, 0, 0, Signals[NError].id, Signals[Select].id, Signals[Pe].id, Signals[NAck].id, Signals[Busy].id,
+};
+const LineDecoder::LineIds LineDecoder::ControlIds = {
+    Signals[NStrobe].id, Signals[NAutoFd].id, Signals[NInit].id, Signals[NSelectIn].id, 0, Signals[Dir].id, 0, 0,
+};
 
 LineDecoder::LineDecoder()
 {
-    current_.fill(-1);
+    busValues_.fill(-1);
 }
 
 bool LineDecoder::Open(const std::string& path, uint64_t frequency, uint64_t startTicks, std::string& error)
@@ -50,10 +65,10 @@ bool LineDecoder::Open(const std::string& path, uint64_t frequency, uint64_t sta
     return true;
 }
 
-void LineDecoder::Decode(const PortAccess& access)
+// Inlined into the block's loop: it runs for every access.
+inline void LineDecoder::Decode(const PortAccess& access)
 {
     ticks_ += access.step();
-    accessTimed_ = false;
     switch (access.kind()) {
     case PortAccess::Read:
     case PortAccess::Write:
@@ -63,7 +78,8 @@ void LineDecoder::Decode(const PortAccess& access)
         bases_[access.value()] = access.address();
         break;
     case PortAccess::Close:
-        EndPulse();
+        if (pulse_ && vcd_.Reserve())
+            EndPulse(TimeOf(ticks_));
         vcd_.Flush();
         break;
     case PortAccess::Elapse:
@@ -71,59 +87,65 @@ void LineDecoder::Decode(const PortAccess& access)
     }
 }
 
+void LineDecoder::Decode(const PortAccess* accesses, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        Decode(accesses[i]);
+}
+
+// Record reserves room once for all that one access writes, at most an ended pulse (a time and
+// two lines) and an EPP cycle (a time, two buses and two lines); a status read writes less.
+static_assert(2 * VcdWriter::LongestTime + 2 * VcdWriter::LongestBus + 4 * VcdWriter::LineLength <=
+              VcdWriter::RoomPerReserve);
+
 void LineDecoder::Record(uint16_t address, uint8_t value, bool write)
 {
+    if (!vcd_.Reserve())
+        return;
+    const uint64_t now = TimeOf(ticks_);
     if (pulse_)
-        EndPulse();
+        EndPulse(now);
     switch (RegisterOf(address)) {
     case RegData:
-        Set(Data, value);
+        SetBus(Data, value, now);
         break;
     case RegStatus:
         // A status write clears the EPP time-out on some chips; it drives no line.
-        if (!write && value != status_) {
-            status_ = value;
-            Set(Timeout, value & 0x01);
-            Set(NError, value >> 3 & 1);
-            Set(Select, value >> 4 & 1);
-            Set(Pe, value >> 5 & 1);
-            Set(NAck, value >> 6 & 1);
-            Set(Busy, ~value >> 7 & 1);
-        }
+        if (!write)
+            SetLines(statusLines_, StatusIds, value ^ StatusInverted, StatusLineBits, now);
         break;
     case RegControl:
-        if (value != control_) {
-            control_ = value;
-            SetControlLines(value);
-        }
+        control_ = value;
+        SetLines(controlLines_, ControlIds, value ^ ControlInverted, ControlLineBits, now);
         break;
     case RegEppData:
-        EppCycle(value, write);
+        EppCycle(value, write, now);
         break;
     case RegEcr:
-        Set(EcrMode, value >> 5);
+        SetBus(EcrMode, value >> 5, now);
         break;
     default:
         break;
     }
 }
 
+// Nearly every access is to the port addressed last.
 int LineDecoder::RegisterOf(uint16_t address)
 {
-    auto offset = [address](uint16_t base) -> int {
-        const uint16_t r = static_cast<uint16_t>(address - base);
-        return r == RegData || r == RegStatus || r == RegControl || r == RegEppData || r == RegEcr ? r : -1;
-    };
-    if (lastBase_ != 0) {
-        const int r = offset(lastBase_);
-        if (r >= 0)
-            return r;
-    }
+    const uint16_t offset = static_cast<uint16_t>(address - lastBase_);
+    constexpr unsigned LowRegisters = 1u << RegData | 1u << RegStatus | 1u << RegControl | 1u << RegEppData;
+    if (lastBase_ != 0 && (offset < 8 ? LowRegisters >> offset & 1 : offset == RegEcr))
+        return offset;
+    return FindRegister(address);
+}
+
+int LineDecoder::FindRegister(uint16_t address)
+{
     for (uint16_t base : bases_) {
         if (base == 0 || base == lastBase_)
             continue;
-        const int r = offset(base);
-        if (r >= 0) {
+        const uint16_t r = static_cast<uint16_t>(address - base);
+        if (r == RegData || r == RegStatus || r == RegControl || r == RegEppData || r == RegEcr) {
             lastBase_ = base;
             return r;
         }
@@ -131,65 +153,62 @@ int LineDecoder::RegisterOf(uint16_t address)
     return -1;
 }
 
-void LineDecoder::Set(Signal signal, unsigned value)
+// The lines of which take the given levels; those that change go out under time, lowest bit first.
+void LineDecoder::SetLines(Lines& lines, const LineIds& ids, uint8_t levels, uint8_t which, uint64_t time)
 {
-    if (current_[signal] == static_cast<int>(value))
+    unsigned changed = ((levels ^ lines.levels) | ~lines.shown) & which;
+    if (changed == 0)
         return;
-    current_[signal] = static_cast<int>(value);
-    vcd_.Change(Now(), Signals[signal].id, value, Signals[signal].width);
+    vcd_.Time(time);
+    do {
+        const int bit = std::countr_zero(changed);
+        vcd_.Line(ids[bit], levels >> bit & 1u);
+        changed &= changed - 1;
+    } while (changed != 0);
+    lines.levels = static_cast<uint8_t>((lines.levels & ~which) | (levels & which));
+    lines.shown |= which;
 }
 
-void LineDecoder::SetControlLines(uint8_t control)
+void LineDecoder::SetBus(Signal bus, uint8_t value, uint64_t time)
 {
-    Set(NStrobe, ~control & 1);
-    Set(NAutoFd, ~control >> 1 & 1);
-    Set(NInit, control >> 2 & 1);
-    Set(NSelectIn, ~control >> 3 & 1);
-    Set(Dir, control >> 5 & 1);
+    int& shown = busValues_[bus - Data];
+    if (shown == value)
+        return;
+    shown = value;
+    vcd_.Time(time);
+    vcd_.Bus(Signals[bus].id, value);
 }
 
-void LineDecoder::EppCycle(uint8_t value, bool write)
+void LineDecoder::EppCycle(uint8_t value, bool write, uint64_t now)
 {
-    Set(Data, value);
-    Set(EppData, value);
-    if (write)
-        Set(NStrobe, 0);
-    Set(NAutoFd, 0);
+    SetBus(Data, value, now);
+    SetBus(EppData, value, now);
+    // Low: nAutoFd (nDataStb), and for a write nStrobe (nWrite).
+    const uint8_t strobes = write ? ControlStrobe | ControlAutoFeed : ControlAutoFeed;
+    SetLines(controlLines_, ControlIds, controlLines_.levels & ~strobes, strobes, now);
     pulse_ = true;
-    pulseTime_ = Now();
-}
-
-uint64_t LineDecoder::Now()
-{
-    if (!accessTimed_) {
-        const uint64_t ticks = ticks_ - startTicks_;
-        const uint64_t perSecond = 1000000000 / unitNs_;
-        if (unitsPerTick_ != 0)
-            accessTime_ = ticks * unitsPerTick_;
-        else if (frequency_ == 0)
-            accessTime_ = 0;
-        else
-            accessTime_ = ticks / frequency_ * perSecond + ticks % frequency_ * perSecond / frequency_;
-        accessTimed_ = true;
-    }
-    return accessTime_;
+    pulseTime_ = now;
 }
 
 // The strobes of the last EPP cycle go back to what the control register says, halfway
 // between the cycle and now, so that back-to-back cycles stay apart.
-void LineDecoder::EndPulse()
+void LineDecoder::EndPulse(uint64_t now)
 {
-    if (!pulse_)
-        return;
     pulse_ = false;
-    const uint64_t now = Now();
-    const uint8_t control = control_ < 0 ? 0x04 : static_cast<uint8_t>(control_);
+    const uint8_t control = control_ < 0 ? ControlIdle : static_cast<uint8_t>(control_);
     const uint64_t release = now > pulseTime_ + 1 ? pulseTime_ + (now - pulseTime_) / 2 : pulseTime_ + 1;
-    const uint64_t saved = accessTime_;
-    accessTime_ = release;
-    Set(NStrobe, ~control & 1);
-    Set(NAutoFd, ~control >> 1 & 1);
-    accessTime_ = saved;
+    SetLines(controlLines_, ControlIds, control ^ ControlInverted, ControlStrobe | ControlAutoFeed, release);
+}
+
+uint64_t LineDecoder::TimeOf(uint64_t ticks) const
+{
+    ticks -= startTicks_;
+    if (unitsPerTick_ != 0)
+        return ticks * unitsPerTick_;
+    if (frequency_ == 0)
+        return 0;
+    const uint64_t perSecond = 1000000000 / unitNs_;
+    return ticks / frequency_ * perSecond + ticks % frequency_ * perSecond / frequency_;
 }
 
 } // namespace orvex

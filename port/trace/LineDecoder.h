@@ -30,7 +30,8 @@ public:
     // False with a one-line reason.
     bool Open(const std::string& path, uint64_t frequency, uint64_t startTicks, std::string& error);
     void SetBases(const std::array<uint16_t, 9>& bases) { bases_ = bases; }
-    void Decode(const PortAccess& access);
+    // A block of accesses, in the order they happened.
+    void Decode(const PortAccess* accesses, size_t count);
     // Writes out what the file's buffer holds.
     void Flush() { vcd_.Flush(); }
     // Empty while every write succeeded.
@@ -42,13 +43,26 @@ private:
         SignalCount
     };
 
+    // The single lines of one register as a byte laid out like the register, each line's level
+    // at its bit: one comparison of bytes tells which lines change, and they go out in the
+    // order of their bits.
+    struct Lines {
+        uint8_t levels = 0; // as the file shows them
+        uint8_t shown = 0;  // the lines the file has shown at all; the others are still x
+    };
+    using LineIds = std::array<char, 8>; // the signal at each bit of a register's lines
+    static const LineIds StatusIds;
+    static const LineIds ControlIds;
+
+    void Decode(const PortAccess& access);
     void Record(uint16_t address, uint8_t value, bool write);
     int RegisterOf(uint16_t address);
-    void Set(Signal signal, unsigned value);
-    void SetControlLines(uint8_t control);
-    void EppCycle(uint8_t value, bool write);
-    uint64_t Now();
-    void EndPulse();
+    int FindRegister(uint16_t address);
+    void SetLines(Lines& lines, const LineIds& ids, uint8_t levels, uint8_t which, uint64_t time);
+    void SetBus(Signal bus, uint8_t value, uint64_t time);
+    void EppCycle(uint8_t value, bool write, uint64_t time);
+    void EndPulse(uint64_t now);
+    uint64_t TimeOf(uint64_t ticks) const;
 
     VcdWriter vcd_;
     uint64_t startTicks_ = 0;
@@ -57,12 +71,11 @@ private:
     uint64_t unitsPerTick_ = 0;  // when a tick is a whole number of units; else 0
     std::array<uint16_t, 9> bases_{};
     uint16_t lastBase_ = 0;
-    std::array<int, SignalCount> current_{}; // -1 = not yet seen
-    int status_ = -1;   // the last status byte read, and control byte seen: most accesses
-    int control_ = -1;  // repeat them, and then nothing needs decoding
+    Lines statusLines_;
+    Lines controlLines_;
+    std::array<int, SignalCount - Data> busValues_; // from Data on; -1 = not yet seen
+    int control_ = -1;           // the last control byte seen, which the strobes go back to
     uint64_t ticks_ = 0;         // the clock at the access being decoded: the steps added up
-    uint64_t accessTime_ = 0;    // its time in the file's units, once converted
-    bool accessTimed_ = false;
     bool pulse_ = false;         // an EPP cycle's strobes are down since pulseTime_
     uint64_t pulseTime_ = 0;
 };

@@ -10,7 +10,32 @@ namespace orvex {
 
 namespace {
 constexpr size_t BufferSize = 1 << 16;
+
+// "00" to "99": two decimal digits per step of a conversion.
+constexpr char DigitPairs[] = "0001020304050607080910111213141516171819"
+                              "2021222324252627282930313233343536373839"
+                              "4041424344454647484950515253545556575859"
+                              "6061626364656667686970717273747576777879"
+                              "8081828384858687888990919293949596979899";
+} // namespace
+
+constexpr std::array<VcdWriter::BusText, 256> VcdWriter::MakeBusTexts()
+{
+    std::array<BusText, 256> texts{};
+    for (unsigned value = 0; value < texts.size(); ++value) {
+        BusText& t = texts[value];
+        int top = 7;
+        while (top > 0 && !(value >> top & 1))
+            --top;
+        t.text[t.length++] = 'b';
+        for (int bit = top; bit >= 0; --bit)
+            t.text[t.length++] = (value >> bit & 1) ? '1' : '0';
+        t.text[t.length++] = ' ';
+    }
+    return texts;
 }
+
+constinit const std::array<VcdWriter::BusText, 256> VcdWriter::BusTexts = MakeBusTexts();
 
 VcdWriter::~VcdWriter()
 {
@@ -58,32 +83,48 @@ void VcdWriter::EndDefinitions()
         PutChar('\n');
     }
     Put("$end\n");
-    timeWritten_ = true;
 }
 
+// Adds the step to the decimal digits two at a time, from the right, with the pairs' table: a
+// step of a few units touches one pair. A carry out of the top pair, or into an odd top digit,
+// means the number grows or its top changes: it is then converted anew, which is rare.
 void VcdWriter::AdvanceTime(uint64_t time)
 {
     uint64_t carry = time - lastTime_;
     lastTime_ = time;
-    timeWritten_ = true;
-    for (int i = timeLength_ - 1; carry != 0 && i >= 0; --i) {
-        carry += static_cast<uint64_t>(timeDigits_[i] - '0');
-        timeDigits_[i] = static_cast<char>('0' + carry % 10);
-        carry /= 10;
-    }
-    // A carry out of the top digit: the number grows by as many digits as it needs.
-    if (carry != 0) {
-        char top[20];
-        int count = 0;
-        while (carry != 0) {
-            top[count++] = static_cast<char>('0' + carry % 10);
-            carry /= 10;
+    int at = timeLength_;
+    while (carry != 0 && at >= 2) {
+        at -= 2;
+        unsigned pair = static_cast<unsigned>(timeDigits_[at] - '0') * 10 + static_cast<unsigned>(timeDigits_[at + 1] - '0') +
+                        static_cast<unsigned>(carry % 100);
+        carry /= 100;
+        if (pair >= 100) {
+            pair -= 100;
+            ++carry;
         }
-        std::memmove(timeDigits_ + count, timeDigits_, static_cast<size_t>(timeLength_));
-        for (int i = 0; i < count; ++i)
-            timeDigits_[i] = top[count - 1 - i];
-        timeLength_ += count;
+        std::memcpy(timeDigits_ + at, DigitPairs + 2 * pair, 2);
     }
+    if (carry != 0)
+        SetTimeDigits(time);
+}
+
+void VcdWriter::SetTimeDigits(uint64_t time)
+{
+    char digits[20];
+    int at = sizeof digits;
+    while (time >= 100) {
+        at -= 2;
+        std::memcpy(digits + at, DigitPairs + 2 * (time % 100), 2);
+        time /= 100;
+    }
+    if (time >= 10) {
+        at -= 2;
+        std::memcpy(digits + at, DigitPairs + 2 * time, 2);
+    } else {
+        digits[--at] = static_cast<char>('0' + time);
+    }
+    timeLength_ = static_cast<int>(sizeof digits) - at;
+    std::memcpy(timeDigits_, digits + at, static_cast<size_t>(timeLength_));
 }
 
 void VcdWriter::Flush()

@@ -3,6 +3,7 @@
 // buffered; a failed write is remembered and ends the recording, never the run.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,22 +25,45 @@ public:
     void Declare(char id, const char* name, int width);
     // Ends the header; every declared signal starts out unknown (x) at time 0.
     void EndDefinitions();
-    // Inline: it runs for every change.
-    void Change(uint64_t time, char id, unsigned value, int width);
+
+    // Changes go out in groups: Reserve makes room for one group of up to RoomPerReserve bytes
+    // (false once writing failed: then nothing may be written), and Time, Line and Bus fill it
+    // without checking for room again. Inline: they run for every change.
+    static constexpr size_t RoomPerReserve = 96;
+    static constexpr size_t LongestTime = 22; // '#', 20 digits, newline
+    static constexpr size_t LineLength = 3;
+    static constexpr size_t LongestBus = 12;  // 'b', 8 bits, a space, the id, newline
+    bool Reserve();
+    // The changes that follow happened at time; it is written only when later than the last.
+    void Time(uint64_t time);
+    void Line(char id, unsigned level);
+    // A bus of up to 8 bits.
+    void Bus(char id, uint8_t value);
+
     // Writes out what is buffered; the file stays open.
     void Flush();
     // Empty while every write succeeded.
     const std::string& failure() const { return failure_; }
 
 private:
+    // A bus value as written, "b" and its bits from the highest set one down (as the format
+    // allows) and a space, in a fixed-size slot so that it goes out in one 16-byte copy.
+    struct BusText {
+        char text[15];
+        uint8_t length;
+    };
+    static const std::array<BusText, 256> BusTexts;
+    static constexpr std::array<BusText, 256> MakeBusTexts();
+    // The fixed-size copies of a time's digits and a bus's text write up to this far past the
+    // end of what they add.
+    static constexpr size_t CopyOverrun = 20;
+
     void Put(const char* text, size_t size);
     void Put(const std::string& text) { Put(text.data(), text.size()); }
     void PutChar(char c);
     void PutNumber(uint64_t n);
-    // Room for one change (a time, a value of up to 32 bits and an id) in the buffer.
-    static constexpr size_t LongestChange = 64;
-    bool Reserve();
     void AdvanceTime(uint64_t time);
+    void SetTimeDigits(uint64_t time);
 
     std::FILE* file_ = nullptr;
     std::string path_;
@@ -47,9 +71,8 @@ private:
     size_t used_ = 0;
     std::vector<std::pair<char, int>> declared_; // id and width, for the initial x values
     uint64_t lastTime_ = 0;
-    bool timeWritten_ = false;
     // lastTime_ in decimal, kept up to date by adding the step: times rise by little, so
-    // this touches a digit or two where a conversion would divide for every digit.
+    // this touches a pair of digits or two where a conversion would divide for every pair.
     char timeDigits_[20] = {'0'};
     int timeLength_ = 1;
     std::string failure_;
@@ -57,39 +80,41 @@ private:
 
 inline bool VcdWriter::Reserve()
 {
-    if (used_ + LongestChange > buffer_.size())
+    if (used_ + RoomPerReserve + CopyOverrun > buffer_.size())
         Flush();
     return file_ != nullptr;
 }
 
-inline void VcdWriter::Change(uint64_t time, char id, unsigned value, int width)
+inline void VcdWriter::Time(uint64_t time)
 {
-    if (!Reserve())
+    if (time <= lastTime_)
         return;
+    AdvanceTime(time);
     char* out = buffer_.data() + used_;
-    if (!timeWritten_ || time > lastTime_) {
-        AdvanceTime(time);
-        // All 20 places in one copy, the room reserved: cheaper than a loop over the digits.
-        *out++ = '#';
-        std::memcpy(out, timeDigits_, sizeof timeDigits_);
-        out += timeLength_;
-        *out++ = '\n';
-    }
-    if (width == 1) {
-        *out++ = value ? '1' : '0';
-    } else {
-        // The bus's bits from the highest set one down, as the format allows.
-        *out++ = 'b';
-        int top = width - 1;
-        while (top > 0 && !(value >> top & 1))
-            --top;
-        for (int bit = top; bit >= 0; --bit)
-            *out++ = (value >> bit & 1) ? '1' : '0';
-        *out++ = ' ';
-    }
-    *out++ = id;
-    *out++ = '\n';
-    used_ = static_cast<size_t>(out - buffer_.data());
+    *out = '#';
+    // All 20 places in one copy, the room reserved: cheaper than a copy of the digits' length.
+    std::memcpy(out + 1, timeDigits_, sizeof timeDigits_);
+    out[1 + timeLength_] = '\n';
+    used_ += static_cast<size_t>(timeLength_) + 2;
+}
+
+inline void VcdWriter::Line(char id, unsigned level)
+{
+    char* out = buffer_.data() + used_;
+    out[0] = static_cast<char>('0' + level);
+    out[1] = id;
+    out[2] = '\n';
+    used_ += 3;
+}
+
+inline void VcdWriter::Bus(char id, uint8_t value)
+{
+    char* out = buffer_.data() + used_;
+    const BusText& text = BusTexts[value];
+    std::memcpy(out, text.text, sizeof text);
+    out[text.length] = id;
+    out[text.length + 1] = '\n';
+    used_ += text.length + 2u;
 }
 
 } // namespace orvex
