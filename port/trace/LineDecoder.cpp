@@ -78,8 +78,10 @@ inline void LineDecoder::Decode(const PortAccess& access)
         bases_[access.value()] = access.address();
         break;
     case PortAccess::Close:
-        if (pulse_ && vcd_.Reserve())
-            EndPulse(TimeOf(ticks_));
+        if (pulse_) {
+            if (char* out = vcd_.Begin())
+                vcd_.End(EndPulse(out, TimeOf(ticks_)));
+        }
         vcd_.Flush();
         break;
     case PortAccess::Elapse:
@@ -100,33 +102,35 @@ static_assert(2 * VcdWriter::LongestTime + 2 * VcdWriter::LongestBus + 4 * VcdWr
 
 void LineDecoder::Record(uint16_t address, uint8_t value, bool write)
 {
-    if (!vcd_.Reserve())
+    char* out = vcd_.Begin();
+    if (!out)
         return;
     const uint64_t now = TimeOf(ticks_);
     if (pulse_)
-        EndPulse(now);
+        out = EndPulse(out, now);
     switch (RegisterOf(address)) {
     case RegData:
-        SetBus(Data, value, now);
+        out = SetBus(out, Data, value, now);
         break;
     case RegStatus:
         // A status write clears the EPP time-out on some chips; it drives no line.
         if (!write)
-            SetLines(statusLines_, StatusIds, value ^ StatusInverted, StatusLineBits, now);
+            out = SetLines(out, statusLines_, StatusIds, value ^ StatusInverted, StatusLineBits, now);
         break;
     case RegControl:
         control_ = value;
-        SetLines(controlLines_, ControlIds, value ^ ControlInverted, ControlLineBits, now);
+        out = SetLines(out, controlLines_, ControlIds, value ^ ControlInverted, ControlLineBits, now);
         break;
     case RegEppData:
-        EppCycle(value, write, now);
+        out = EppCycle(out, value, write, now);
         break;
     case RegEcr:
-        SetBus(EcrMode, value >> 5, now);
+        out = SetBus(out, EcrMode, value >> 5, now);
         break;
     default:
         break;
     }
+    vcd_.End(out);
 }
 
 // Nearly every access is to the port addressed last.
@@ -154,50 +158,51 @@ int LineDecoder::FindRegister(uint16_t address)
 }
 
 // The lines of which take the given levels; those that change go out under time, lowest bit first.
-void LineDecoder::SetLines(Lines& lines, const LineIds& ids, uint8_t levels, uint8_t which, uint64_t time)
+char* LineDecoder::SetLines(char* out, Lines& lines, const LineIds& ids, uint8_t levels, uint8_t which, uint64_t time)
 {
     unsigned changed = ((levels ^ lines.levels) | ~lines.shown) & which;
     if (changed == 0)
-        return;
-    vcd_.Time(time);
-    do {
-        const int bit = std::countr_zero(changed);
-        vcd_.Line(ids[bit], levels >> bit & 1u);
-        changed &= changed - 1;
-    } while (changed != 0);
+        return out;
     lines.levels = static_cast<uint8_t>((lines.levels & ~which) | (levels & which));
     lines.shown |= which;
+    out = vcd_.Time(out, time);
+    do {
+        const int bit = std::countr_zero(changed);
+        out = VcdWriter::Line(out, ids[bit], levels >> bit & 1u);
+        changed &= changed - 1;
+    } while (changed != 0);
+    return out;
 }
 
-void LineDecoder::SetBus(Signal bus, uint8_t value, uint64_t time)
+char* LineDecoder::SetBus(char* out, Signal bus, uint8_t value, uint64_t time)
 {
     int& shown = busValues_[bus - Data];
     if (shown == value)
-        return;
+        return out;
     shown = value;
-    vcd_.Time(time);
-    vcd_.Bus(Signals[bus].id, value);
+    out = vcd_.Time(out, time);
+    return VcdWriter::Bus(out, Signals[bus].id, value);
 }
 
-void LineDecoder::EppCycle(uint8_t value, bool write, uint64_t now)
+char* LineDecoder::EppCycle(char* out, uint8_t value, bool write, uint64_t now)
 {
-    SetBus(Data, value, now);
-    SetBus(EppData, value, now);
+    out = SetBus(out, Data, value, now);
+    out = SetBus(out, EppData, value, now);
     // Low: nAutoFd (nDataStb), and for a write nStrobe (nWrite).
     const uint8_t strobes = write ? ControlStrobe | ControlAutoFeed : ControlAutoFeed;
-    SetLines(controlLines_, ControlIds, controlLines_.levels & ~strobes, strobes, now);
     pulse_ = true;
     pulseTime_ = now;
+    return SetLines(out, controlLines_, ControlIds, controlLines_.levels & ~strobes, strobes, now);
 }
 
 // The strobes of the last EPP cycle go back to what the control register says, halfway
 // between the cycle and now, so that back-to-back cycles stay apart.
-void LineDecoder::EndPulse(uint64_t now)
+char* LineDecoder::EndPulse(char* out, uint64_t now)
 {
     pulse_ = false;
     const uint8_t control = control_ < 0 ? ControlIdle : static_cast<uint8_t>(control_);
     const uint64_t release = now > pulseTime_ + 1 ? pulseTime_ + (now - pulseTime_) / 2 : pulseTime_ + 1;
-    SetLines(controlLines_, ControlIds, control ^ ControlInverted, ControlStrobe | ControlAutoFeed, release);
+    return SetLines(out, controlLines_, ControlIds, control ^ ControlInverted, ControlStrobe | ControlAutoFeed, release);
 }
 
 uint64_t LineDecoder::TimeOf(uint64_t ticks) const

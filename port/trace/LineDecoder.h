@@ -54,14 +54,15 @@ private:
     static const LineIds StatusIds;
     static const LineIds ControlIds;
 
+    // What writes changes takes the file's cursor (see VcdWriter::Begin) and returns it moved on.
     void Decode(const PortAccess& access);
     void Record(uint16_t address, uint8_t value, bool write);
     int RegisterOf(uint16_t address);
     int FindRegister(uint16_t address);
-    void SetLines(Lines& lines, const LineIds& ids, uint8_t levels, uint8_t which, uint64_t time);
-    void SetBus(Signal bus, uint8_t value, uint64_t time);
-    void EppCycle(uint8_t value, bool write, uint64_t time);
-    void EndPulse(uint64_t now);
+    char* SetLines(char* out, Lines& lines, const LineIds& ids, uint8_t levels, uint8_t which, uint64_t time);
+    char* SetBus(char* out, Signal bus, uint8_t value, uint64_t time);
+    char* EppCycle(char* out, uint8_t value, bool write, uint64_t time);
+    char* EndPulse(char* out, uint64_t now);
     uint64_t TimeOf(uint64_t ticks) const;
 
     VcdWriter vcd_;

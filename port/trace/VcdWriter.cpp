@@ -85,27 +85,29 @@ void VcdWriter::EndDefinitions()
     Put("$end\n");
 }
 
-// Adds the step to the decimal digits two at a time, from the right, with the pairs' table: a
-// step of a few units touches one pair. A carry out of the top pair, or into an odd top digit,
-// means the number grows or its top changes: it is then converted anew, which is rare.
+// Most steps are below a hundred units: they change the last pair of digits, and now and then
+// carry one into the pairs before it. A longer step, or a carry into the top digits (where the
+// number may grow), converts the time anew.
 void VcdWriter::AdvanceTime(uint64_t time)
 {
-    uint64_t carry = time - lastTime_;
+    const uint64_t step = time - lastTime_;
     lastTime_ = time;
-    int at = timeLength_;
-    while (carry != 0 && at >= 2) {
-        at -= 2;
-        unsigned pair = static_cast<unsigned>(timeDigits_[at] - '0') * 10 + static_cast<unsigned>(timeDigits_[at + 1] - '0') +
-                        static_cast<unsigned>(carry % 100);
-        carry /= 100;
-        if (pair >= 100) {
-            pair -= 100;
-            ++carry;
-        }
-        std::memcpy(timeDigits_ + at, DigitPairs + 2 * pair, 2);
-    }
-    if (carry != 0)
+    int at = timeLength_ - 2;
+    if (step >= 100 || at < 0) {
         SetTimeDigits(time);
+        return;
+    }
+    unsigned pair = PairAt(at) + static_cast<unsigned>(step);
+    while (pair >= 100) {
+        std::memcpy(timeDigits_ + at, DigitPairs + 2 * (pair - 100), 2);
+        at -= 2;
+        if (at < 0) {
+            SetTimeDigits(time);
+            return;
+        }
+        pair = PairAt(at) + 1;
+    }
+    std::memcpy(timeDigits_ + at, DigitPairs + 2 * pair, 2);
 }
 
 void VcdWriter::SetTimeDigits(uint64_t time)

@@ -26,19 +26,22 @@ public:
     // Ends the header; every declared signal starts out unknown (x) at time 0.
     void EndDefinitions();
 
-    // Changes go out in groups: Reserve makes room for one group of up to RoomPerReserve bytes
-    // (false once writing failed: then nothing may be written), and Time, Line and Bus fill it
-    // without checking for room again. Inline: they run for every change.
+    // Changes go out in groups, written straight into the buffer through a cursor that the
+    // caller keeps in a register (a member would be reloaded after every byte stored): Begin
+    // makes room for RoomPerReserve bytes and returns where to write (null once writing failed),
+    // Time, Line and Bus write there and return where the next change goes, and End takes the
+    // group in. Inline: they run for every change.
     static constexpr size_t RoomPerReserve = 96;
     static constexpr size_t LongestTime = 22; // '#', 20 digits, newline
     static constexpr size_t LineLength = 3;
     static constexpr size_t LongestBus = 12;  // 'b', 8 bits, a space, the id, newline
-    bool Reserve();
+    char* Begin();
     // The changes that follow happened at time; it is written only when later than the last.
-    void Time(uint64_t time);
-    void Line(char id, unsigned level);
+    char* Time(char* out, uint64_t time);
+    static char* Line(char* out, char id, unsigned level);
     // A bus of up to 8 bits.
-    void Bus(char id, uint8_t value);
+    static char* Bus(char* out, char id, uint8_t value);
+    void End(char* out) { used_ = static_cast<size_t>(out - buffer_.data()); }
 
     // Writes out what is buffered; the file stays open.
     void Flush();
@@ -64,6 +67,11 @@ private:
     void PutNumber(uint64_t n);
     void AdvanceTime(uint64_t time);
     void SetTimeDigits(uint64_t time);
+    // The two digits of the time at at and at + 1, as a number.
+    unsigned PairAt(int at) const
+    {
+        return static_cast<unsigned>(timeDigits_[at] - '0') * 10 + static_cast<unsigned>(timeDigits_[at + 1] - '0');
+    }
 
     std::FILE* file_ = nullptr;
     std::string path_;
@@ -78,43 +86,40 @@ private:
     std::string failure_;
 };
 
-inline bool VcdWriter::Reserve()
+inline char* VcdWriter::Begin()
 {
     if (used_ + RoomPerReserve + CopyOverrun > buffer_.size())
         Flush();
-    return file_ != nullptr;
+    return file_ ? buffer_.data() + used_ : nullptr;
 }
 
-inline void VcdWriter::Time(uint64_t time)
+inline char* VcdWriter::Time(char* out, uint64_t time)
 {
     if (time <= lastTime_)
-        return;
+        return out;
     AdvanceTime(time);
-    char* out = buffer_.data() + used_;
     *out = '#';
     // All 20 places in one copy, the room reserved: cheaper than a copy of the digits' length.
     std::memcpy(out + 1, timeDigits_, sizeof timeDigits_);
     out[1 + timeLength_] = '\n';
-    used_ += static_cast<size_t>(timeLength_) + 2;
+    return out + timeLength_ + 2;
 }
 
-inline void VcdWriter::Line(char id, unsigned level)
+inline char* VcdWriter::Line(char* out, char id, unsigned level)
 {
-    char* out = buffer_.data() + used_;
     out[0] = static_cast<char>('0' + level);
     out[1] = id;
     out[2] = '\n';
-    used_ += 3;
+    return out + 3;
 }
 
-inline void VcdWriter::Bus(char id, uint8_t value)
+inline char* VcdWriter::Bus(char* out, char id, uint8_t value)
 {
-    char* out = buffer_.data() + used_;
     const BusText& text = BusTexts[value];
     std::memcpy(out, text.text, sizeof text);
     out[text.length] = id;
     out[text.length + 1] = '\n';
-    used_ += text.length + 2u;
+    return out + text.length + 2;
 }
 
 } // namespace orvex
