@@ -65,34 +65,90 @@ bool LineDecoder::Open(const std::string& path, uint64_t frequency, uint64_t sta
     return true;
 }
 
-// Inlined into the block's loop: it runs for every access.
-inline void LineDecoder::Decode(const PortAccess& access)
+// The functions that run for every access are inlined into the block's loop, so that the
+// decoder's state stays in registers from one access to the next.
+[[gnu::always_inline]] inline uint64_t LineDecoder::TimeOf(uint64_t ticks) const
 {
-    ticks_ += access.step();
-    switch (access.kind()) {
-    case PortAccess::Read:
-    case PortAccess::Write:
-        Record(access.address(), access.value(), access.kind() == PortAccess::Write);
-        break;
-    case PortAccess::Base:
-        bases_[access.value()] = access.address();
-        break;
-    case PortAccess::Close:
-        if (pulse_) {
-            if (char* out = vcd_.Begin())
-                vcd_.End(EndPulse(out, TimeOf(ticks_)));
-        }
-        vcd_.Flush();
-        break;
-    case PortAccess::Elapse:
-        break;
-    }
+    ticks -= startTicks_;
+    if (unitsPerTick_ != 0)
+        return ticks * unitsPerTick_;
+    if (frequency_ == 0)
+        return 0;
+    const uint64_t perSecond = 1000000000 / unitNs_;
+    return ticks / frequency_ * perSecond + ticks % frequency_ * perSecond / frequency_;
 }
 
-void LineDecoder::Decode(const PortAccess* accesses, size_t count)
+// Nearly every access is to the port addressed last.
+[[gnu::always_inline]] inline int LineDecoder::RegisterOf(uint16_t address)
 {
-    for (size_t i = 0; i < count; ++i)
-        Decode(accesses[i]);
+    const uint16_t offset = static_cast<uint16_t>(address - lastBase_);
+    constexpr unsigned LowRegisters = 1u << RegData | 1u << RegStatus | 1u << RegControl | 1u << RegEppData;
+    if (lastBase_ != 0 && (offset < 8 ? LowRegisters >> offset & 1 : offset == RegEcr))
+        return offset;
+    return FindRegister(address);
+}
+
+int LineDecoder::FindRegister(uint16_t address)
+{
+    for (uint16_t base : bases_) {
+        if (base == 0 || base == lastBase_)
+            continue;
+        const uint16_t r = static_cast<uint16_t>(address - base);
+        if (r == RegData || r == RegStatus || r == RegControl || r == RegEppData || r == RegEcr) {
+            lastBase_ = base;
+            return r;
+        }
+    }
+    return -1;
+}
+
+// The lines in which take the given levels; those that change go out under time, lowest bit first.
+[[gnu::always_inline]] inline char* LineDecoder::SetLines(
+    char* out, Lines& lines, const LineIds& ids, uint8_t levels, uint8_t which, uint64_t time)
+{
+    unsigned changed = ((levels ^ lines.levels) | ~lines.shown) & which;
+    if (changed == 0)
+        return out;
+    lines.levels = static_cast<uint8_t>((lines.levels & ~which) | (levels & which));
+    lines.shown |= which;
+    out = vcd_.Time(out, time);
+    do {
+        const int bit = std::countr_zero(changed);
+        out = VcdWriter::Line(out, ids[bit], levels >> bit & 1u);
+        changed &= changed - 1;
+    } while (changed != 0);
+    return out;
+}
+
+[[gnu::always_inline]] inline char* LineDecoder::SetBus(char* out, Signal bus, uint8_t value, uint64_t time)
+{
+    int& shown = busValues_[bus - Data];
+    if (shown == value)
+        return out;
+    shown = value;
+    out = vcd_.Time(out, time);
+    return VcdWriter::Bus(out, Signals[bus].id, value);
+}
+
+char* LineDecoder::EppCycle(char* out, uint8_t value, bool write, uint64_t now)
+{
+    out = SetBus(out, Data, value, now);
+    out = SetBus(out, EppData, value, now);
+    // Low: nAutoFd (nDataStb), and for a write nStrobe (nWrite).
+    const uint8_t strobes = write ? ControlStrobe | ControlAutoFeed : ControlAutoFeed;
+    pulse_ = true;
+    pulseTime_ = now;
+    return SetLines(out, controlLines_, ControlIds, controlLines_.levels & ~strobes, strobes, now);
+}
+
+// The strobes of the last EPP cycle go back to what the control register says, halfway
+// between the cycle and now, so that back-to-back cycles stay apart.
+char* LineDecoder::EndPulse(char* out, uint64_t now)
+{
+    pulse_ = false;
+    const uint8_t control = control_ < 0 ? ControlIdle : static_cast<uint8_t>(control_);
+    const uint64_t release = now > pulseTime_ + 1 ? pulseTime_ + (now - pulseTime_) / 2 : pulseTime_ + 1;
+    return SetLines(out, controlLines_, ControlIds, control ^ ControlInverted, ControlStrobe | ControlAutoFeed, release);
 }
 
 // Record reserves room once for all that one access writes, at most an ended pulse (a time and
@@ -100,7 +156,7 @@ void LineDecoder::Decode(const PortAccess* accesses, size_t count)
 static_assert(2 * VcdWriter::LongestTime + 2 * VcdWriter::LongestBus + 4 * VcdWriter::LineLength <=
               VcdWriter::RoomPerReserve);
 
-void LineDecoder::Record(uint16_t address, uint8_t value, bool write)
+[[gnu::always_inline]] inline void LineDecoder::Record(uint16_t address, uint8_t value, bool write)
 {
     char* out = vcd_.Begin();
     if (!out)
@@ -133,87 +189,33 @@ void LineDecoder::Record(uint16_t address, uint8_t value, bool write)
     vcd_.End(out);
 }
 
-// Nearly every access is to the port addressed last.
-int LineDecoder::RegisterOf(uint16_t address)
+[[gnu::always_inline]] inline void LineDecoder::Decode(const PortAccess& access)
 {
-    const uint16_t offset = static_cast<uint16_t>(address - lastBase_);
-    constexpr unsigned LowRegisters = 1u << RegData | 1u << RegStatus | 1u << RegControl | 1u << RegEppData;
-    if (lastBase_ != 0 && (offset < 8 ? LowRegisters >> offset & 1 : offset == RegEcr))
-        return offset;
-    return FindRegister(address);
-}
-
-int LineDecoder::FindRegister(uint16_t address)
-{
-    for (uint16_t base : bases_) {
-        if (base == 0 || base == lastBase_)
-            continue;
-        const uint16_t r = static_cast<uint16_t>(address - base);
-        if (r == RegData || r == RegStatus || r == RegControl || r == RegEppData || r == RegEcr) {
-            lastBase_ = base;
-            return r;
+    ticks_ += access.step();
+    switch (access.kind()) {
+    case PortAccess::Read:
+    case PortAccess::Write:
+        Record(access.address(), access.value(), access.kind() == PortAccess::Write);
+        break;
+    case PortAccess::Base:
+        bases_[access.value()] = access.address();
+        break;
+    case PortAccess::Close:
+        if (pulse_) {
+            if (char* out = vcd_.Begin())
+                vcd_.End(EndPulse(out, TimeOf(ticks_)));
         }
+        vcd_.Flush();
+        break;
+    case PortAccess::Elapse:
+        break;
     }
-    return -1;
 }
 
-// The lines of which take the given levels; those that change go out under time, lowest bit first.
-char* LineDecoder::SetLines(char* out, Lines& lines, const LineIds& ids, uint8_t levels, uint8_t which, uint64_t time)
+void LineDecoder::Decode(const PortAccess* accesses, size_t count)
 {
-    unsigned changed = ((levels ^ lines.levels) | ~lines.shown) & which;
-    if (changed == 0)
-        return out;
-    lines.levels = static_cast<uint8_t>((lines.levels & ~which) | (levels & which));
-    lines.shown |= which;
-    out = vcd_.Time(out, time);
-    do {
-        const int bit = std::countr_zero(changed);
-        out = VcdWriter::Line(out, ids[bit], levels >> bit & 1u);
-        changed &= changed - 1;
-    } while (changed != 0);
-    return out;
-}
-
-char* LineDecoder::SetBus(char* out, Signal bus, uint8_t value, uint64_t time)
-{
-    int& shown = busValues_[bus - Data];
-    if (shown == value)
-        return out;
-    shown = value;
-    out = vcd_.Time(out, time);
-    return VcdWriter::Bus(out, Signals[bus].id, value);
-}
-
-char* LineDecoder::EppCycle(char* out, uint8_t value, bool write, uint64_t now)
-{
-    out = SetBus(out, Data, value, now);
-    out = SetBus(out, EppData, value, now);
-    // Low: nAutoFd (nDataStb), and for a write nStrobe (nWrite).
-    const uint8_t strobes = write ? ControlStrobe | ControlAutoFeed : ControlAutoFeed;
-    pulse_ = true;
-    pulseTime_ = now;
-    return SetLines(out, controlLines_, ControlIds, controlLines_.levels & ~strobes, strobes, now);
-}
-
-// The strobes of the last EPP cycle go back to what the control register says, halfway
-// between the cycle and now, so that back-to-back cycles stay apart.
-char* LineDecoder::EndPulse(char* out, uint64_t now)
-{
-    pulse_ = false;
-    const uint8_t control = control_ < 0 ? ControlIdle : static_cast<uint8_t>(control_);
-    const uint64_t release = now > pulseTime_ + 1 ? pulseTime_ + (now - pulseTime_) / 2 : pulseTime_ + 1;
-    return SetLines(out, controlLines_, ControlIds, control ^ ControlInverted, ControlStrobe | ControlAutoFeed, release);
-}
-
-uint64_t LineDecoder::TimeOf(uint64_t ticks) const
-{
-    ticks -= startTicks_;
-    if (unitsPerTick_ != 0)
-        return ticks * unitsPerTick_;
-    if (frequency_ == 0)
-        return 0;
-    const uint64_t perSecond = 1000000000 / unitNs_;
-    return ticks / frequency_ * perSecond + ticks % frequency_ * perSecond / frequency_;
+    for (size_t i = 0; i < count; ++i)
+        Decode(accesses[i]);
 }
 
 } // namespace orvex
