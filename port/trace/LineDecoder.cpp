@@ -189,7 +189,7 @@ static_assert(2 * VcdWriter::LongestTime + 2 * VcdWriter::LongestBus + 4 * VcdWr
     vcd_.End(out);
 }
 
-[[gnu::always_inline]] inline void LineDecoder::Decode(const PortAccess& access)
+[[gnu::always_inline]] inline void LineDecoder::Decode(PortAccess access)
 {
     ticks_ += access.step();
     switch (access.kind()) {

@@ -55,7 +55,8 @@ private:
     static const LineIds ControlIds;
 
     // What writes changes takes the file's cursor (see VcdWriter::Begin) and returns it moved on.
-    void Decode(const PortAccess& access);
+    // By value: a record in the block could alias the bytes written, and would be read again.
+    void Decode(PortAccess access);
     void Record(uint16_t address, uint8_t value, bool write);
     int RegisterOf(uint16_t address);
     int FindRegister(uint16_t address);

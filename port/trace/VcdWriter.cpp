@@ -10,13 +10,6 @@ namespace orvex {
 
 namespace {
 constexpr size_t BufferSize = 1 << 16;
-
-// "00" to "99": two decimal digits per step of a conversion.
-constexpr char DigitPairs[] = "0001020304050607080910111213141516171819"
-                              "2021222324252627282930313233343536373839"
-                              "4041424344454647484950515253545556575859"
-                              "6061626364656667686970717273747576777879"
-                              "8081828384858687888990919293949596979899";
 } // namespace
 
 constexpr std::array<VcdWriter::BusText, 256> VcdWriter::MakeBusTexts()
@@ -36,6 +29,11 @@ constexpr std::array<VcdWriter::BusText, 256> VcdWriter::MakeBusTexts()
 }
 
 constinit const std::array<VcdWriter::BusText, 256> VcdWriter::BusTexts = MakeBusTexts();
+
+VcdWriter::VcdWriter()
+{
+    std::memset(timeText_, '0', sizeof timeText_);
+}
 
 VcdWriter::~VcdWriter()
 {
@@ -85,48 +83,22 @@ void VcdWriter::EndDefinitions()
     Put("$end\n");
 }
 
-// Most steps are below a hundred units: they change the last pair of digits, and now and then
-// carry one into the pairs before it. A longer step, or a carry into the top digits (where the
-// number may grow), converts the time anew.
-void VcdWriter::AdvanceTime(uint64_t time)
+// Only places the number grows into are written over: those before it keep their '0's.
+void VcdWriter::SetTimeText(uint64_t time)
 {
-    const uint64_t step = time - lastTime_;
-    lastTime_ = time;
-    int at = timeLength_ - 2;
-    if (step >= 100 || at < 0) {
-        SetTimeDigits(time);
-        return;
-    }
-    unsigned pair = PairAt(at) + static_cast<unsigned>(step);
-    while (pair >= 100) {
-        std::memcpy(timeDigits_ + at, DigitPairs + 2 * (pair - 100), 2);
-        at -= 2;
-        if (at < 0) {
-            SetTimeDigits(time);
-            return;
-        }
-        pair = PairAt(at) + 1;
-    }
-    std::memcpy(timeDigits_ + at, DigitPairs + 2 * pair, 2);
-}
-
-void VcdWriter::SetTimeDigits(uint64_t time)
-{
-    char digits[20];
-    int at = sizeof digits;
+    int at = TimeEnd;
     while (time >= 100) {
         at -= 2;
-        std::memcpy(digits + at, DigitPairs + 2 * (time % 100), 2);
+        SetPair(at, static_cast<unsigned>(time % 100));
         time /= 100;
     }
     if (time >= 10) {
         at -= 2;
-        std::memcpy(digits + at, DigitPairs + 2 * time, 2);
+        SetPair(at, static_cast<unsigned>(time));
     } else {
-        digits[--at] = static_cast<char>('0' + time);
+        timeText_[--at] = static_cast<char>('0' + time);
     }
-    timeLength_ = static_cast<int>(sizeof digits) - at;
-    std::memcpy(timeDigits_, digits + at, static_cast<size_t>(timeLength_));
+    timeLength_ = TimeEnd - at;
 }
 
 void VcdWriter::Flush()

@@ -14,7 +14,7 @@ namespace orvex {
 
 class VcdWriter {
 public:
-    VcdWriter() = default;
+    VcdWriter();
     ~VcdWriter();
     VcdWriter(const VcdWriter&) = delete;
     VcdWriter& operator=(const VcdWriter&) = delete;
@@ -65,13 +65,19 @@ private:
     void Put(const std::string& text) { Put(text.data(), text.size()); }
     void PutChar(char c);
     void PutNumber(uint64_t n);
-    void AdvanceTime(uint64_t time);
-    void SetTimeDigits(uint64_t time);
-    // The two digits of the time at at and at + 1, as a number.
+    // "00" to "99": two decimal digits at a time.
+    static constexpr char DigitPairs[] = "0001020304050607080910111213141516171819"
+                                         "2021222324252627282930313233343536373839"
+                                         "4041424344454647484950515253545556575859"
+                                         "6061626364656667686970717273747576777879"
+                                         "8081828384858687888990919293949596979899";
+    void AddToTime(unsigned step);
+    void SetTimeText(uint64_t time);
     unsigned PairAt(int at) const
     {
-        return static_cast<unsigned>(timeDigits_[at] - '0') * 10 + static_cast<unsigned>(timeDigits_[at + 1] - '0');
+        return static_cast<unsigned>(timeText_[at] - '0') * 10 + static_cast<unsigned>(timeText_[at + 1] - '0');
     }
+    void SetPair(int at, unsigned pair) { std::memcpy(timeText_ + at, DigitPairs + 2 * pair, 2); }
 
     std::FILE* file_ = nullptr;
     std::string path_;
@@ -79,9 +85,11 @@ private:
     size_t used_ = 0;
     std::vector<std::pair<char, int>> declared_; // id and width, for the initial x values
     uint64_t lastTime_ = 0;
-    // lastTime_ in decimal, kept up to date by adding the step: times rise by little, so
-    // this touches a pair of digits or two where a conversion would divide for every pair.
-    char timeDigits_[20] = {'0'};
+    // lastTime_ in decimal, its digits ending at TimeEnd so that the last two have a fixed
+    // place, and the 20 bytes from its first digit on always inside. The places before it hold
+    // '0's: a carry out of its first digit only makes it longer.
+    static constexpr int TimeEnd = 40;
+    char timeText_[TimeEnd + 20];
     int timeLength_ = 1;
     std::string failure_;
 };
@@ -97,12 +105,35 @@ inline char* VcdWriter::Time(char* out, uint64_t time)
 {
     if (time <= lastTime_)
         return out;
-    AdvanceTime(time);
+    // Times rise by little: a step under a hundred units is added to the digits, which touches
+    // the last two and now and then carries into the two before. A longer step converts the
+    // time anew, with a division per two digits.
+    const uint64_t step = time - lastTime_;
+    if (step < 100)
+        AddToTime(static_cast<unsigned>(step));
+    else
+        SetTimeText(time);
+    lastTime_ = time;
     *out = '#';
     // All 20 places in one copy, the room reserved: cheaper than a copy of the digits' length.
-    std::memcpy(out + 1, timeDigits_, sizeof timeDigits_);
+    std::memcpy(out + 1, timeText_ + TimeEnd - timeLength_, 20);
     out[1 + timeLength_] = '\n';
     return out + timeLength_ + 2;
+}
+
+inline void VcdWriter::AddToTime(unsigned step)
+{
+    int at = TimeEnd - 2;
+    unsigned pair = PairAt(at) + step;
+    while (pair >= 100) {
+        SetPair(at, pair - 100);
+        at -= 2;
+        pair = PairAt(at) + 1;
+    }
+    SetPair(at, pair);
+    const int length = TimeEnd - at - (pair < 10 ? 1 : 0);
+    if (length > timeLength_)
+        timeLength_ = length;
 }
 
 inline char* VcdWriter::Line(char* out, char id, unsigned level)
