@@ -1,5 +1,6 @@
 #include "port/trace/VcdWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -51,6 +52,8 @@ bool VcdWriter::Open(const std::string& path, const char* timescale, std::string
     }
     path_ = path;
     buffer_.resize(BufferSize);
+    next_ = buffer_.data();
+    beginLimit_ = next_ + BufferSize - RoomPerReserve - CopyOverrun;
     Put(Format("$version orvex %s $end\n$timescale %s $end\n$scope module port $end\n", ProgramVersion, timescale));
     return true;
 }
@@ -83,6 +86,21 @@ void VcdWriter::EndDefinitions()
     Put("$end\n");
 }
 
+// The last two digits ran over a hundred: the carry goes on into the pairs before them, and the
+// number grows when it reaches past its first digit.
+void VcdWriter::CarryTime(unsigned lastPair)
+{
+    int at = TimeEnd - 2;
+    unsigned pair = lastPair;
+    while (pair >= 100) {
+        SetPair(at, pair - 100);
+        at -= 2;
+        pair = PairAt(at) + 1;
+    }
+    SetPair(at, pair);
+    timeLength_ = std::max(timeLength_, TimeEnd - at - (pair < 10 ? 1 : 0));
+}
+
 // Only places the number grows into are written over: those before it keep their '0's.
 void VcdWriter::SetTimeText(uint64_t time)
 {
@@ -103,14 +121,15 @@ void VcdWriter::SetTimeText(uint64_t time)
 
 void VcdWriter::Flush()
 {
-    if (!file_ || used_ == 0)
+    const size_t used = static_cast<size_t>(next_ - buffer_.data());
+    if (!file_ || used == 0)
         return;
-    if (std::fwrite(buffer_.data(), 1, used_, file_) != used_ || std::fflush(file_) != 0) {
+    if (std::fwrite(buffer_.data(), 1, used, file_) != used || std::fflush(file_) != 0) {
         failure_ = Format("writing the trace %s failed: %s", path_.c_str(), std::strerror(errno));
         std::fclose(file_);
         file_ = nullptr;
     }
-    used_ = 0;
+    next_ = buffer_.data();
 }
 
 void VcdWriter::Put(const char* text, size_t size)
@@ -121,10 +140,10 @@ void VcdWriter::Put(const char* text, size_t size)
 
 void VcdWriter::PutChar(char c)
 {
-    if (used_ == buffer_.size())
+    if (next_ == buffer_.data() + buffer_.size())
         Flush();
     if (file_)
-        buffer_[used_++] = c;
+        *next_++ = c;
 }
 
 void VcdWriter::PutNumber(uint64_t n)

@@ -41,7 +41,7 @@ public:
     static char* Line(char* out, char id, unsigned level);
     // A bus of up to 8 bits.
     static char* Bus(char* out, char id, uint8_t value);
-    void End(char* out) { used_ = static_cast<size_t>(out - buffer_.data()); }
+    void End(char* out) { next_ = out; }
 
     // Writes out what is buffered; the file stays open.
     void Flush();
@@ -72,6 +72,7 @@ private:
                                          "6061626364656667686970717273747576777879"
                                          "8081828384858687888990919293949596979899";
     void AddToTime(unsigned step);
+    void CarryTime(unsigned lastPair);
     void SetTimeText(uint64_t time);
     unsigned PairAt(int at) const
     {
@@ -82,7 +83,8 @@ private:
     std::FILE* file_ = nullptr;
     std::string path_;
     std::vector<char> buffer_;
-    size_t used_ = 0;
+    char* next_ = nullptr;       // where the next byte goes in buffer_
+    char* beginLimit_ = nullptr; // past it, Begin writes the buffer out first
     std::vector<std::pair<char, int>> declared_; // id and width, for the initial x values
     uint64_t lastTime_ = 0;
     // lastTime_ in decimal, its digits ending at TimeEnd so that the last two have a fixed
@@ -96,20 +98,19 @@ private:
 
 inline char* VcdWriter::Begin()
 {
-    if (used_ + RoomPerReserve + CopyOverrun > buffer_.size())
+    if (next_ > beginLimit_)
         Flush();
-    return file_ ? buffer_.data() + used_ : nullptr;
+    return file_ ? next_ : nullptr;
 }
 
 inline char* VcdWriter::Time(char* out, uint64_t time)
 {
     if (time <= lastTime_)
         return out;
-    // Times rise by little: a step under a hundred units is added to the digits, which touches
-    // the last two and now and then carries into the two before. A longer step converts the
-    // time anew, with a division per two digits.
+    // Times rise by little: a step under a hundred units is added to the last two digits. A
+    // longer step, or one from a time of a single digit, converts the time anew.
     const uint64_t step = time - lastTime_;
-    if (step < 100)
+    if (step < 100 && lastTime_ >= 10)
         AddToTime(static_cast<unsigned>(step));
     else
         SetTimeText(time);
@@ -123,17 +124,11 @@ inline char* VcdWriter::Time(char* out, uint64_t time)
 
 inline void VcdWriter::AddToTime(unsigned step)
 {
-    int at = TimeEnd - 2;
-    unsigned pair = PairAt(at) + step;
-    while (pair >= 100) {
-        SetPair(at, pair - 100);
-        at -= 2;
-        pair = PairAt(at) + 1;
-    }
-    SetPair(at, pair);
-    const int length = TimeEnd - at - (pair < 10 ? 1 : 0);
-    if (length > timeLength_)
-        timeLength_ = length;
+    const unsigned pair = PairAt(TimeEnd - 2) + step;
+    if (pair < 100)
+        SetPair(TimeEnd - 2, pair);
+    else
+        CarryTime(pair);
 }
 
 inline char* VcdWriter::Line(char* out, char id, unsigned level)
