@@ -78,17 +78,8 @@ bool LineDecoder::Open(const std::string& path, uint64_t frequency, uint64_t sta
     return ticks / frequency_ * perSecond + ticks % frequency_ * perSecond / frequency_;
 }
 
-// Nearly every access is to the port addressed last.
-[[gnu::always_inline]] inline int LineDecoder::RegisterOf(uint16_t address)
-{
-    const uint16_t offset = static_cast<uint16_t>(address - lastBase_);
-    constexpr unsigned LowRegisters = 1u << RegData | 1u << RegStatus | 1u << RegControl | 1u << RegEppData;
-    if (lastBase_ != 0 && (offset < 8 ? LowRegisters >> offset & 1 : offset == RegEcr))
-        return offset;
-    return FindRegister(address);
-}
-
-int LineDecoder::FindRegister(uint16_t address)
+// The port that address is a register of, tried in the order of the list; false when none.
+bool LineDecoder::SwitchPort(uint16_t address)
 {
     for (uint16_t base : bases_) {
         if (base == 0 || base == lastBase_)
@@ -96,10 +87,10 @@ int LineDecoder::FindRegister(uint16_t address)
         const uint16_t r = static_cast<uint16_t>(address - base);
         if (r == RegData || r == RegStatus || r == RegControl || r == RegEppData || r == RegEcr) {
             lastBase_ = base;
-            return r;
+            return true;
         }
     }
-    return -1;
+    return false;
 }
 
 // The lines in which take the given levels; those that change go out under time, lowest bit first.
@@ -151,6 +142,34 @@ char* LineDecoder::EndPulse(char* out, uint64_t now)
     return SetLines(out, controlLines_, ControlIds, control ^ ControlInverted, ControlStrobe | ControlAutoFeed, release);
 }
 
+// Nearly every access is to a register of the port addressed last: one switch on the offset
+// from it tells both. Any other address switches to the port it belongs to, if any.
+[[gnu::always_inline]] inline char* LineDecoder::DecodeRegister(
+    char* out, uint16_t address, uint8_t value, bool write, uint64_t now)
+{
+    for (;;) {
+        switch (address - lastBase_) {
+        case RegData:
+            return SetBus(out, Data, value, now);
+        case RegStatus:
+            // A status write clears the EPP time-out on some chips; it drives no line.
+            if (write)
+                return out;
+            return SetLines(out, statusLines_, StatusIds, value ^ StatusInverted, StatusLineBits, now);
+        case RegControl:
+            control_ = value;
+            return SetLines(out, controlLines_, ControlIds, value ^ ControlInverted, ControlLineBits, now);
+        case RegEppData:
+            return EppCycle(out, value, write, now);
+        case RegEcr:
+            return SetBus(out, EcrMode, value >> 5, now);
+        default:
+            if (!SwitchPort(address))
+                return out;
+        }
+    }
+}
+
 // Record reserves room once for all that one access writes, at most an ended pulse (a time and
 // two lines) and an EPP cycle (a time, two buses and two lines); a status read writes less.
 static_assert(2 * VcdWriter::LongestTime + 2 * VcdWriter::LongestBus + 4 * VcdWriter::LineLength <=
@@ -164,29 +183,7 @@ static_assert(2 * VcdWriter::LongestTime + 2 * VcdWriter::LongestBus + 4 * VcdWr
     const uint64_t now = TimeOf(ticks_);
     if (pulse_)
         out = EndPulse(out, now);
-    switch (RegisterOf(address)) {
-    case RegData:
-        out = SetBus(out, Data, value, now);
-        break;
-    case RegStatus:
-        // A status write clears the EPP time-out on some chips; it drives no line.
-        if (!write)
-            out = SetLines(out, statusLines_, StatusIds, value ^ StatusInverted, StatusLineBits, now);
-        break;
-    case RegControl:
-        control_ = value;
-        out = SetLines(out, controlLines_, ControlIds, value ^ ControlInverted, ControlLineBits, now);
-        break;
-    case RegEppData:
-        out = EppCycle(out, value, write, now);
-        break;
-    case RegEcr:
-        out = SetBus(out, EcrMode, value >> 5, now);
-        break;
-    default:
-        break;
-    }
-    vcd_.End(out);
+    vcd_.End(DecodeRegister(out, address, value, write, now));
 }
 
 [[gnu::always_inline]] inline void LineDecoder::Decode(PortAccess access)

@@ -58,8 +58,8 @@ private:
     // By value: a record in the block could alias the bytes written, and would be read again.
     void Decode(PortAccess access);
     void Record(uint16_t address, uint8_t value, bool write);
-    int RegisterOf(uint16_t address);
-    int FindRegister(uint16_t address);
+    char* DecodeRegister(char* out, uint16_t address, uint8_t value, bool write, uint64_t now);
+    bool SwitchPort(uint16_t address);
     char* SetLines(char* out, Lines& lines, const LineIds& ids, uint8_t levels, uint8_t which, uint64_t time);
     char* SetBus(char* out, Signal bus, uint8_t value, uint64_t time);
     char* EppCycle(char* out, uint8_t value, bool write, uint64_t time);
@@ -72,7 +72,8 @@ private:
     uint64_t unitNs_ = 1;        // the timescale: fine enough for half a tick, no finer
     uint64_t unitsPerTick_ = 0;  // when a tick is a whole number of units; else 0
     std::array<uint16_t, 9> bases_{};
-    uint16_t lastBase_ = 0;
+    // The port addressed last; at first above every address, so that no offset from it is a register.
+    uint32_t lastBase_ = 0x10000;
     Lines statusLines_;
     Lines controlLines_;
     std::array<int, SignalCount - Data> busValues_; // from Data on; -1 = not yet seen
