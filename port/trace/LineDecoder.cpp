@@ -121,7 +121,7 @@ bool LineDecoder::SwitchPort(uint16_t address)
     return VcdWriter::Bus(out, Signals[bus].id, value);
 }
 
-char* LineDecoder::EppCycle(char* out, uint8_t value, bool write, uint64_t now)
+[[gnu::always_inline]] inline char* LineDecoder::EppCycle(char* out, uint8_t value, bool write, uint64_t now)
 {
     out = SetBus(out, Data, value, now);
     out = SetBus(out, EppData, value, now);

@@ -115,11 +115,13 @@ inline char* VcdWriter::Time(char* out, uint64_t time)
     else
         SetTimeText(time);
     lastTime_ = time;
+    // Read once: the bytes stored might alias it, for all the compiler knows.
+    const int length = timeLength_;
     *out = '#';
     // All 20 places in one copy, the room reserved: cheaper than a copy of the digits' length.
-    std::memcpy(out + 1, timeText_ + TimeEnd - timeLength_, 20);
-    out[1 + timeLength_] = '\n';
-    return out + timeLength_ + 2;
+    std::memcpy(out + 1, timeText_ + TimeEnd - length, 20);
+    out[1 + length] = '\n';
+    return out + length + 2;
 }
 
 inline void VcdWriter::AddToTime(unsigned step)
