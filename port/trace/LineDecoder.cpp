@@ -39,7 +39,7 @@ LineDecoder::LineDecoder()
     busValues_.fill(-1);
 }
 
-bool LineDecoder::Open(const std::string& path, uint64_t frequency, uint64_t startTicks, std::string& error)
+bool LineDecoder::Open(const std::string& path, uint64_t frequency, std::string& error)
 {
     frequency_ = frequency;
     // The largest power of ten nanoseconds that still splits a tick in two: on the virtual
@@ -60,8 +60,6 @@ bool LineDecoder::Open(const std::string& path, uint64_t frequency, uint64_t sta
     vcd_.EndDefinitions();
     const uint64_t perSecond = 1000000000 / unitNs_;
     unitsPerTick_ = frequency_ != 0 && perSecond % frequency_ == 0 ? perSecond / frequency_ : 0;
-    startTicks_ = startTicks;
-    ticks_ = startTicks;
     return true;
 }
 
@@ -69,7 +67,6 @@ bool LineDecoder::Open(const std::string& path, uint64_t frequency, uint64_t sta
 // decoder's state stays in registers from one access to the next.
 [[gnu::always_inline]] inline uint64_t LineDecoder::TimeOf(uint64_t ticks) const
 {
-    ticks -= startTicks_;
     if (unitsPerTick_ != 0)
         return ticks * unitsPerTick_;
     if (frequency_ == 0)

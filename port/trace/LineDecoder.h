@@ -26,9 +26,9 @@ class LineDecoder {
 public:
     LineDecoder();
 
-    // Starts the file; time 0 is startTicks on a clock of frequency ticks per second (0: none).
-    // False with a one-line reason.
-    bool Open(const std::string& path, uint64_t frequency, uint64_t startTicks, std::string& error);
+    // Starts the file, at time 0, on a clock of frequency ticks per second (0: none); each access
+    // carries its ticks since the one before. False with a one-line reason.
+    bool Open(const std::string& path, uint64_t frequency, std::string& error);
     void SetBases(const std::array<uint16_t, 9>& bases) { bases_ = bases; }
     // A block of accesses, in the order they happened.
     void Decode(const PortAccess* accesses, size_t count);
@@ -67,7 +67,6 @@ private:
     uint64_t TimeOf(uint64_t ticks) const;
 
     VcdWriter vcd_;
-    uint64_t startTicks_ = 0;
     uint64_t frequency_ = 0;
     uint64_t unitNs_ = 1;        // the timescale: fine enough for half a tick, no finer
     uint64_t unitsPerTick_ = 0;  // when a tick is a whole number of units; else 0
@@ -78,7 +77,7 @@ private:
     Lines controlLines_;
     std::array<int, SignalCount - Data> busValues_; // from Data on; -1 = not yet seen
     int control_ = -1;           // the last control byte seen, which the strobes go back to
-    uint64_t ticks_ = 0;         // the clock at the access being decoded: the steps added up
+    uint64_t ticks_ = 0;         // the access being decoded, in ticks since the file's start
     bool pulse_ = false;         // an EPP cycle's strobes are down since pulseTime_
     uint64_t pulseTime_ = 0;
 };

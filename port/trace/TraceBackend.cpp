@@ -24,7 +24,7 @@ TraceBackend::~TraceBackend()
 bool TraceBackend::Open(const std::string& path, std::string& error)
 {
     lastTicks_ = clock_.Ticks();
-    if (!decoder_.Open(path, clock_.TickFrequency(), lastTicks_, error))
+    if (!decoder_.Open(path, clock_.TickFrequency(), error))
         return false;
     try {
         queue_.emplace([this](const PortAccess* accesses, size_t count) { decoder_.Decode(accesses, count); });
