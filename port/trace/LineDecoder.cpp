@@ -28,7 +28,8 @@ constexpr uint8_t ControlLineBits = ControlStrobe | ControlAutoFeed | ControlNoI
 } // namespace
 
 const LineDecoder::LineIds LineDecoder::StatusIds = {
-    Signals[Timeout].id, 0, 0, Signals[NError].id, Signals[Select].id, Signals[Pe].id, Signals[NAck].id, Signals[Busy].id,
+    Signals[Timeout].id, 0, 0, Signals[NError].id, Signals[Select].id, Signals[Pe].id, Signals[NAck].id,
+    Signals[Busy].id,
 };
 const LineDecoder::LineIds LineDecoder::ControlIds = {
     Signals[NStrobe].id, Signals[NAutoFd].id, Signals[NInit].id, Signals[NSelectIn].id, 0, Signals[Dir].id, 0, 0,
@@ -90,7 +91,8 @@ bool LineDecoder::SwitchPort(uint16_t address)
     return false;
 }
 
-// The lines in which take the given levels; those that change go out under time, lowest bit first.
+// The lines named by which take the given levels; those that change go out under time, lowest
+// bit first.
 [[gnu::always_inline]] inline char* LineDecoder::SetLines(
     char* out, Lines& lines, const LineIds& ids, uint8_t levels, uint8_t which, uint64_t time)
 {
@@ -130,13 +132,15 @@ bool LineDecoder::SwitchPort(uint16_t address)
 }
 
 // The strobes of the last EPP cycle go back to what the control register says, halfway
-// between the cycle and now, so that back-to-back cycles stay apart.
+// between the cycle and now, so that back-to-back cycles stay apart. Not inlined: in the loop
+// it made the accesses of runs without EPP cycles dearer.
 char* LineDecoder::EndPulse(char* out, uint64_t now)
 {
     pulse_ = false;
     const uint8_t control = control_ < 0 ? ControlIdle : static_cast<uint8_t>(control_);
     const uint64_t release = now > pulseTime_ + 1 ? pulseTime_ + (now - pulseTime_) / 2 : pulseTime_ + 1;
-    return SetLines(out, controlLines_, ControlIds, control ^ ControlInverted, ControlStrobe | ControlAutoFeed, release);
+    const uint8_t strobes = ControlStrobe | ControlAutoFeed;
+    return SetLines(out, controlLines_, ControlIds, control ^ ControlInverted, strobes, release);
 }
 
 // Nearly every access is to a register of the port addressed last: one switch on the offset

@@ -54,12 +54,12 @@ private:
     static const LineIds StatusIds;
     static const LineIds ControlIds;
 
-    // What writes changes takes the file's cursor (see VcdWriter::Begin) and returns it moved on.
     // By value: a record in the block could alias the bytes written, and would be read again.
     void Decode(PortAccess access);
     void Record(uint16_t address, uint8_t value, bool write);
-    char* DecodeRegister(char* out, uint16_t address, uint8_t value, bool write, uint64_t now);
     bool SwitchPort(uint16_t address);
+    // What writes changes takes the file's cursor (see VcdWriter::Begin) and returns it moved on.
+    char* DecodeRegister(char* out, uint16_t address, uint8_t value, bool write, uint64_t now);
     char* SetLines(char* out, Lines& lines, const LineIds& ids, uint8_t levels, uint8_t which, uint64_t time);
     char* SetBus(char* out, Signal bus, uint8_t value, uint64_t time);
     char* EppCycle(char* out, uint8_t value, bool write, uint64_t time);
