@@ -1,5 +1,7 @@
 #include "port/trace/LineDecoder.h"
 
+#include <bit>
+
 #include "port/Port.h"
 
 namespace orvex {
@@ -11,20 +13,34 @@ struct SignalName {
     int width;
 };
 
-// In the order of TraceBackend::Signal.
+// In the order of LineDecoder::Signal.
 constexpr SignalName Signals[] = {
     {'!', "nStrobe", 1}, {'"', "nAutoFd", 1}, {'#', "nInit", 1},   {'$', "nSelectIn", 1}, {'%', "Dir", 1},
     {'&', "nAck", 1},    {'\'', "Busy", 1},   {'(', "PE", 1},      {')', "Select", 1},    {'*', "nError", 1},
     {'+', "Timeout", 1}, {',', "D", 8},       {'-', "EppData", 8}, {'.', "EcrMode", 3},
 };
+
+// The lines as levels of the register's bits: these lines are the inverse of their bit.
+constexpr uint8_t StatusInverted = StatusBusy;
+constexpr uint8_t ControlInverted = ControlStrobe | ControlAutoFeed | ControlSelectIn;
+constexpr uint8_t StatusLineBits = StatusBusy | StatusAck | StatusPe | StatusSelect | StatusError | StatusEppTimeout;
+constexpr uint8_t ControlLineBits = ControlStrobe | ControlAutoFeed | ControlNoInit | ControlSelectIn | ControlReverse;
 } // namespace
+
+const LineDecoder::LineIds LineDecoder::StatusIds = {
+    Signals[Timeout].id, 0, 0, Signals[NError].id, Signals[Select].id, Signals[Pe].id, Signals[NAck].id,
+    Signals[Busy].id,
+};
+const LineDecoder::LineIds LineDecoder::ControlIds = {
+    Signals[NStrobe].id, Signals[NAutoFd].id, Signals[NInit].id, Signals[NSelectIn].id, 0, Signals[Dir].id, 0, 0,
+};
 
 LineDecoder::LineDecoder()
 {
-    current_.fill(-1);
+    busValues_.fill(-1);
 }
 
-bool LineDecoder::Open(const std::string& path, uint64_t frequency, uint64_t startTicks, std::string& error)
+bool LineDecoder::Open(const std::string& path, uint64_t frequency, std::string& error)
 {
     frequency_ = frequency;
     // The largest power of ten nanoseconds that still splits a tick in two: on the virtual
@@ -45,15 +61,135 @@ bool LineDecoder::Open(const std::string& path, uint64_t frequency, uint64_t sta
     vcd_.EndDefinitions();
     const uint64_t perSecond = 1000000000 / unitNs_;
     unitsPerTick_ = frequency_ != 0 && perSecond % frequency_ == 0 ? perSecond / frequency_ : 0;
-    startTicks_ = startTicks;
-    ticks_ = startTicks;
     return true;
 }
 
-void LineDecoder::Decode(const PortAccess& access)
+// The functions that run for every access are inlined into the block's loop, so that the
+// decoder's state stays in registers from one access to the next.
+[[gnu::always_inline]] inline uint64_t LineDecoder::TimeOf(uint64_t ticks) const
+{
+    if (unitsPerTick_ != 0)
+        return ticks * unitsPerTick_;
+    if (frequency_ == 0)
+        return 0;
+    const uint64_t perSecond = 1000000000 / unitNs_;
+    return ticks / frequency_ * perSecond + ticks % frequency_ * perSecond / frequency_;
+}
+
+// The port that address is a register of, tried in the order of the list; false when none.
+bool LineDecoder::SwitchPort(uint16_t address)
+{
+    for (uint16_t base : bases_) {
+        if (base == 0 || base == lastBase_)
+            continue;
+        const uint16_t r = static_cast<uint16_t>(address - base);
+        if (r == RegData || r == RegStatus || r == RegControl || r == RegEppData || r == RegEcr) {
+            lastBase_ = base;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The lines named by which take the given levels; those that change go out under time, lowest
+// bit first.
+[[gnu::always_inline]] inline char* LineDecoder::SetLines(
+    char* out, Lines& lines, const LineIds& ids, uint8_t levels, uint8_t which, uint64_t time)
+{
+    unsigned changed = ((levels ^ lines.levels) | ~lines.shown) & which;
+    if (changed == 0)
+        return out;
+    lines.levels = static_cast<uint8_t>((lines.levels & ~which) | (levels & which));
+    lines.shown |= which;
+    out = vcd_.Time(out, time);
+    do {
+        const int bit = std::countr_zero(changed);
+        out = VcdWriter::Line(out, ids[bit], levels >> bit & 1u);
+        changed &= changed - 1;
+    } while (changed != 0);
+    return out;
+}
+
+[[gnu::always_inline]] inline char* LineDecoder::SetBus(char* out, Signal bus, uint8_t value, uint64_t time)
+{
+    int& shown = busValues_[bus - Data];
+    if (shown == value)
+        return out;
+    shown = value;
+    out = vcd_.Time(out, time);
+    return VcdWriter::Bus(out, Signals[bus].id, value);
+}
+
+[[gnu::always_inline]] inline char* LineDecoder::EppCycle(char* out, uint8_t value, bool write, uint64_t now)
+{
+    out = SetBus(out, Data, value, now);
+    out = SetBus(out, EppData, value, now);
+    // Low: nAutoFd (nDataStb), and for a write nStrobe (nWrite).
+    const uint8_t strobes = write ? ControlStrobe | ControlAutoFeed : ControlAutoFeed;
+    pulse_ = true;
+    pulseTime_ = now;
+    return SetLines(out, controlLines_, ControlIds, controlLines_.levels & ~strobes, strobes, now);
+}
+
+// The strobes of the last EPP cycle go back to what the control register says, halfway
+// between the cycle and now, so that back-to-back cycles stay apart. Not inlined: in the loop
+// it made the accesses of runs without EPP cycles dearer.
+char* LineDecoder::EndPulse(char* out, uint64_t now)
+{
+    pulse_ = false;
+    const uint8_t control = control_ < 0 ? ControlIdle : static_cast<uint8_t>(control_);
+    const uint64_t release = now > pulseTime_ + 1 ? pulseTime_ + (now - pulseTime_) / 2 : pulseTime_ + 1;
+    const uint8_t strobes = ControlStrobe | ControlAutoFeed;
+    return SetLines(out, controlLines_, ControlIds, control ^ ControlInverted, strobes, release);
+}
+
+// Nearly every access is to a register of the port addressed last: one switch on the offset
+// from it tells both. Any other address switches to the port it belongs to, if any.
+[[gnu::always_inline]] inline char* LineDecoder::DecodeRegister(
+    char* out, uint16_t address, uint8_t value, bool write, uint64_t now)
+{
+    for (;;) {
+        switch (address - lastBase_) {
+        case RegData:
+            return SetBus(out, Data, value, now);
+        case RegStatus:
+            // A status write clears the EPP time-out on some chips; it drives no line.
+            if (write)
+                return out;
+            return SetLines(out, statusLines_, StatusIds, value ^ StatusInverted, StatusLineBits, now);
+        case RegControl:
+            control_ = value;
+            return SetLines(out, controlLines_, ControlIds, value ^ ControlInverted, ControlLineBits, now);
+        case RegEppData:
+            return EppCycle(out, value, write, now);
+        case RegEcr:
+            return SetBus(out, EcrMode, value >> 5, now);
+        default:
+            if (!SwitchPort(address))
+                return out;
+        }
+    }
+}
+
+// Record reserves room once for all that one access writes, at most an ended pulse (a time and
+// two lines) and an EPP cycle (a time, two buses and two lines); a status read writes less.
+static_assert(2 * VcdWriter::LongestTime + 2 * VcdWriter::LongestBus + 4 * VcdWriter::LineLength <=
+              VcdWriter::RoomPerReserve);
+
+[[gnu::always_inline]] inline void LineDecoder::Record(uint16_t address, uint8_t value, bool write)
+{
+    char* out = vcd_.Begin();
+    if (!out)
+        return;
+    const uint64_t now = TimeOf(ticks_);
+    if (pulse_)
+        out = EndPulse(out, now);
+    vcd_.End(DecodeRegister(out, address, value, write, now));
+}
+
+[[gnu::always_inline]] inline void LineDecoder::Decode(PortAccess access)
 {
     ticks_ += access.step();
-    accessTimed_ = false;
     switch (access.kind()) {
     case PortAccess::Read:
     case PortAccess::Write:
@@ -63,7 +199,10 @@ void LineDecoder::Decode(const PortAccess& access)
         bases_[access.value()] = access.address();
         break;
     case PortAccess::Close:
-        EndPulse();
+        if (pulse_) {
+            if (char* out = vcd_.Begin())
+                vcd_.End(EndPulse(out, TimeOf(ticks_)));
+        }
         vcd_.Flush();
         break;
     case PortAccess::Elapse:
@@ -71,125 +210,10 @@ void LineDecoder::Decode(const PortAccess& access)
     }
 }
 
-void LineDecoder::Record(uint16_t address, uint8_t value, bool write)
+void LineDecoder::Decode(const PortAccess* accesses, size_t count)
 {
-    if (pulse_)
-        EndPulse();
-    switch (RegisterOf(address)) {
-    case RegData:
-        Set(Data, value);
-        break;
-    case RegStatus:
-        // A status write clears the EPP time-out on some chips; it drives no line.
-        if (!write && value != status_) {
-            status_ = value;
-            Set(Timeout, value & 0x01);
-            Set(NError, value >> 3 & 1);
-            Set(Select, value >> 4 & 1);
-            Set(Pe, value >> 5 & 1);
-            Set(NAck, value >> 6 & 1);
-            Set(Busy, ~value >> 7 & 1);
-        }
-        break;
-    case RegControl:
-        if (value != control_) {
-            control_ = value;
-            SetControlLines(value);
-        }
-        break;
-    case RegEppData:
-        EppCycle(value, write);
-        break;
-    case RegEcr:
-        Set(EcrMode, value >> 5);
-        break;
-    default:
-        break;
-    }
-}
-
-int LineDecoder::RegisterOf(uint16_t address)
-{
-    auto offset = [address](uint16_t base) -> int {
-        const uint16_t r = static_cast<uint16_t>(address - base);
-        return r == RegData || r == RegStatus || r == RegControl || r == RegEppData || r == RegEcr ? r : -1;
-    };
-    if (lastBase_ != 0) {
-        const int r = offset(lastBase_);
-        if (r >= 0)
-            return r;
-    }
-    for (uint16_t base : bases_) {
-        if (base == 0 || base == lastBase_)
-            continue;
-        const int r = offset(base);
-        if (r >= 0) {
-            lastBase_ = base;
-            return r;
-        }
-    }
-    return -1;
-}
-
-void LineDecoder::Set(Signal signal, unsigned value)
-{
-    if (current_[signal] == static_cast<int>(value))
-        return;
-    current_[signal] = static_cast<int>(value);
-    vcd_.Change(Now(), Signals[signal].id, value, Signals[signal].width);
-}
-
-void LineDecoder::SetControlLines(uint8_t control)
-{
-    Set(NStrobe, ~control & 1);
-    Set(NAutoFd, ~control >> 1 & 1);
-    Set(NInit, control >> 2 & 1);
-    Set(NSelectIn, ~control >> 3 & 1);
-    Set(Dir, control >> 5 & 1);
-}
-
-void LineDecoder::EppCycle(uint8_t value, bool write)
-{
-    Set(Data, value);
-    Set(EppData, value);
-    if (write)
-        Set(NStrobe, 0);
-    Set(NAutoFd, 0);
-    pulse_ = true;
-    pulseTime_ = Now();
-}
-
-uint64_t LineDecoder::Now()
-{
-    if (!accessTimed_) {
-        const uint64_t ticks = ticks_ - startTicks_;
-        const uint64_t perSecond = 1000000000 / unitNs_;
-        if (unitsPerTick_ != 0)
-            accessTime_ = ticks * unitsPerTick_;
-        else if (frequency_ == 0)
-            accessTime_ = 0;
-        else
-            accessTime_ = ticks / frequency_ * perSecond + ticks % frequency_ * perSecond / frequency_;
-        accessTimed_ = true;
-    }
-    return accessTime_;
-}
-
-// The strobes of the last EPP cycle go back to what the control register says, halfway
-// between the cycle and now, so that back-to-back cycles stay apart.
-void LineDecoder::EndPulse()
-{
-    if (!pulse_)
-        return;
-    pulse_ = false;
-    const uint64_t now = Now();
-    const uint8_t control = control_ < 0 ? 0x04 : static_cast<uint8_t>(control_);
-    const uint64_t release = now > pulseTime_ + 1 ? pulseTime_ + (now - pulseTime_) / 2 : pulseTime_ + 1;
-    const uint64_t saved = accessTime_;
-    accessTime_ = release;
-    Set(NStrobe, ~control & 1);
-    Set(NAutoFd, ~control >> 1 & 1);
-    accessTime_ = saved;
+    for (size_t i = 0; i < count; ++i)
+        Decode(accesses[i]);
 }
 
 } // namespace orvex

@@ -26,11 +26,12 @@ class LineDecoder {
 public:
     LineDecoder();
 
-    // Starts the file; time 0 is startTicks on a clock of frequency ticks per second (0: none).
-    // False with a one-line reason.
-    bool Open(const std::string& path, uint64_t frequency, uint64_t startTicks, std::string& error);
+    // Starts the file, at time 0, on a clock of frequency ticks per second (0: none); each access
+    // carries its ticks since the one before. False with a one-line reason.
+    bool Open(const std::string& path, uint64_t frequency, std::string& error);
     void SetBases(const std::array<uint16_t, 9>& bases) { bases_ = bases; }
-    void Decode(const PortAccess& access);
+    // A block of accesses, in the order they happened.
+    void Decode(const PortAccess* accesses, size_t count);
     // Writes out what the file's buffer holds.
     void Flush() { vcd_.Flush(); }
     // Empty while every write succeeded.
@@ -42,27 +43,41 @@ private:
         SignalCount
     };
 
+    // The single lines of one register as a byte laid out like the register, each line's level
+    // at its bit: one comparison of bytes tells which lines change, and they go out in the
+    // order of their bits.
+    struct Lines {
+        uint8_t levels = 0; // as the file shows them
+        uint8_t shown = 0;  // the lines the file has shown at all; the others are still x
+    };
+    using LineIds = std::array<char, 8>; // the signal at each bit of a register's lines
+    static const LineIds StatusIds;
+    static const LineIds ControlIds;
+
+    // By value: a record in the block could alias the bytes written, and would be read again.
+    void Decode(PortAccess access);
     void Record(uint16_t address, uint8_t value, bool write);
-    int RegisterOf(uint16_t address);
-    void Set(Signal signal, unsigned value);
-    void SetControlLines(uint8_t control);
-    void EppCycle(uint8_t value, bool write);
-    uint64_t Now();
-    void EndPulse();
+    bool SwitchPort(uint16_t address);
+    // What writes changes takes the file's cursor (see VcdWriter::Begin) and returns it moved on.
+    char* DecodeRegister(char* out, uint16_t address, uint8_t value, bool write, uint64_t now);
+    char* SetLines(char* out, Lines& lines, const LineIds& ids, uint8_t levels, uint8_t which, uint64_t time);
+    char* SetBus(char* out, Signal bus, uint8_t value, uint64_t time);
+    char* EppCycle(char* out, uint8_t value, bool write, uint64_t time);
+    char* EndPulse(char* out, uint64_t now);
+    uint64_t TimeOf(uint64_t ticks) const;
 
     VcdWriter vcd_;
-    uint64_t startTicks_ = 0;
     uint64_t frequency_ = 0;
     uint64_t unitNs_ = 1;        // the timescale: fine enough for half a tick, no finer
     uint64_t unitsPerTick_ = 0;  // when a tick is a whole number of units; else 0
     std::array<uint16_t, 9> bases_{};
-    uint16_t lastBase_ = 0;
-    std::array<int, SignalCount> current_{}; // -1 = not yet seen
-    int status_ = -1;   // the last status byte read, and control byte seen: most accesses
-    int control_ = -1;  // repeat them, and then nothing needs decoding
-    uint64_t ticks_ = 0;         // the clock at the access being decoded: the steps added up
-    uint64_t accessTime_ = 0;    // its time in the file's units, once converted
-    bool accessTimed_ = false;
+    // The port addressed last; at first above every address, so that no offset from it is a register.
+    uint32_t lastBase_ = 0x10000;
+    Lines statusLines_;
+    Lines controlLines_;
+    std::array<int, SignalCount - Data> busValues_; // from Data on; -1 = not yet seen
+    int control_ = -1;           // the last control byte seen, which the strobes go back to
+    uint64_t ticks_ = 0;         // the access being decoded, in ticks since the file's start
     bool pulse_ = false;         // an EPP cycle's strobes are down since pulseTime_
     uint64_t pulseTime_ = 0;
 };

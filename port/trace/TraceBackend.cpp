@@ -24,13 +24,10 @@ TraceBackend::~TraceBackend()
 bool TraceBackend::Open(const std::string& path, std::string& error)
 {
     lastTicks_ = clock_.Ticks();
-    if (!decoder_.Open(path, clock_.TickFrequency(), lastTicks_, error))
+    if (!decoder_.Open(path, clock_.TickFrequency(), error))
         return false;
     try {
-        queue_.emplace([this](const PortAccess* accesses, size_t count) {
-            for (size_t i = 0; i < count; ++i)
-                decoder_.Decode(accesses[i]);
-        });
+        queue_.emplace([this](const PortAccess* accesses, size_t count) { decoder_.Decode(accesses, count); });
     } catch (const std::system_error& e) {
         error = Format("cannot start writing the trace %s: %s", path.c_str(), e.what());
         return false;

@@ -1,5 +1,6 @@
 #include "port/trace/VcdWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -10,6 +11,29 @@ namespace orvex {
 
 namespace {
 constexpr size_t BufferSize = 1 << 16;
+} // namespace
+
+constexpr std::array<VcdWriter::BusText, 256> VcdWriter::MakeBusTexts()
+{
+    std::array<BusText, 256> texts{};
+    for (unsigned value = 0; value < texts.size(); ++value) {
+        BusText& t = texts[value];
+        int top = 7;
+        while (top > 0 && !(value >> top & 1))
+            --top;
+        t.text[t.length++] = 'b';
+        for (int bit = top; bit >= 0; --bit)
+            t.text[t.length++] = (value >> bit & 1) ? '1' : '0';
+        t.text[t.length++] = ' ';
+    }
+    return texts;
+}
+
+constinit const std::array<VcdWriter::BusText, 256> VcdWriter::BusTexts = MakeBusTexts();
+
+VcdWriter::VcdWriter()
+{
+    std::memset(timeText_, '0', sizeof timeText_);
 }
 
 VcdWriter::~VcdWriter()
@@ -28,6 +52,8 @@ bool VcdWriter::Open(const std::string& path, const char* timescale, std::string
     }
     path_ = path;
     buffer_.resize(BufferSize);
+    next_ = buffer_.data();
+    beginLimit_ = next_ + BufferSize - RoomPerReserve - CopyOverrun;
     Put(Format("$version orvex %s $end\n$timescale %s $end\n$scope module port $end\n", ProgramVersion, timescale));
     return true;
 }
@@ -58,44 +84,52 @@ void VcdWriter::EndDefinitions()
         PutChar('\n');
     }
     Put("$end\n");
-    timeWritten_ = true;
 }
 
-void VcdWriter::AdvanceTime(uint64_t time)
+// The last two digits ran over a hundred: the carry goes on into the pairs before them, and the
+// number grows when it reaches past its first digit.
+void VcdWriter::CarryTime(unsigned lastPair)
 {
-    uint64_t carry = time - lastTime_;
-    lastTime_ = time;
-    timeWritten_ = true;
-    for (int i = timeLength_ - 1; carry != 0 && i >= 0; --i) {
-        carry += static_cast<uint64_t>(timeDigits_[i] - '0');
-        timeDigits_[i] = static_cast<char>('0' + carry % 10);
-        carry /= 10;
+    int at = TimeEnd - 2;
+    unsigned pair = lastPair;
+    while (pair >= 100) {
+        SetPair(at, pair - 100);
+        at -= 2;
+        pair = PairAt(at) + 1;
     }
-    // A carry out of the top digit: the number grows by as many digits as it needs.
-    if (carry != 0) {
-        char top[20];
-        int count = 0;
-        while (carry != 0) {
-            top[count++] = static_cast<char>('0' + carry % 10);
-            carry /= 10;
-        }
-        std::memmove(timeDigits_ + count, timeDigits_, static_cast<size_t>(timeLength_));
-        for (int i = 0; i < count; ++i)
-            timeDigits_[i] = top[count - 1 - i];
-        timeLength_ += count;
+    SetPair(at, pair);
+    timeLength_ = std::max(timeLength_, TimeEnd - at - (pair < 10 ? 1 : 0));
+}
+
+// Only places the number grows into are written over: those before it keep their '0's.
+void VcdWriter::SetTimeText(uint64_t time)
+{
+    int at = TimeEnd;
+    while (time >= 100) {
+        at -= 2;
+        SetPair(at, static_cast<unsigned>(time % 100));
+        time /= 100;
     }
+    if (time >= 10) {
+        at -= 2;
+        SetPair(at, static_cast<unsigned>(time));
+    } else {
+        timeText_[--at] = static_cast<char>('0' + time);
+    }
+    timeLength_ = TimeEnd - at;
 }
 
 void VcdWriter::Flush()
 {
-    if (!file_ || used_ == 0)
+    const size_t used = static_cast<size_t>(next_ - buffer_.data());
+    if (!file_ || used == 0)
         return;
-    if (std::fwrite(buffer_.data(), 1, used_, file_) != used_ || std::fflush(file_) != 0) {
+    if (std::fwrite(buffer_.data(), 1, used, file_) != used || std::fflush(file_) != 0) {
         failure_ = Format("writing the trace %s failed: %s", path_.c_str(), std::strerror(errno));
         std::fclose(file_);
         file_ = nullptr;
     }
-    used_ = 0;
+    next_ = buffer_.data();
 }
 
 void VcdWriter::Put(const char* text, size_t size)
@@ -106,10 +140,10 @@ void VcdWriter::Put(const char* text, size_t size)
 
 void VcdWriter::PutChar(char c)
 {
-    if (used_ == buffer_.size())
+    if (next_ == buffer_.data() + buffer_.size())
         Flush();
     if (file_)
-        buffer_[used_++] = c;
+        *next_++ = c;
 }
 
 void VcdWriter::PutNumber(uint64_t n)
