@@ -69,7 +69,11 @@ RunCost AllTests(int mode, const std::string& path)
 void BM_TracedAllTests(benchmark::State& state)
 {
     const int mode = static_cast<int>(state.range(0));
-    const std::string path = "/tmp/orvex-trace-bench-" + std::to_string(getpid()) + ".vcd";
+    // In memory where the system has it: the disk's own write-back, which differs from one
+    // machine to the next far more than the trace's code does, stays out of the figures.
+    const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                                   : std::filesystem::temp_directory_path();
+    const std::string path = (folder / ("orvex-trace-bench-" + std::to_string(getpid()) + ".vcd")).string();
     RunCost untraced;
     RunCost traced;
     for (auto _ : state) {
