@@ -1,7 +1,6 @@
 #include "sim/Board.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "port/PortRegisters.h"
 #include "sim/BootLoader.h"
@@ -63,6 +62,13 @@ inline uint8_t Board::Status()
     return Now() >= controller_.ReplyDue() ? statusAfter_ : statusBefore_;
 }
 
+// The lines as the host sees them, with the faults that hold some of them high or low.
+uint8_t Board::WithStuckLines(uint8_t lines) const
+{
+    const BoardConfig& config = controller_.config();
+    return static_cast<uint8_t>((lines | config.statusStuckHigh) & ~config.statusStuckLow);
+}
+
 void Board::RefreshStatus()
 {
     uint8_t lines = busy_ ? StatusBusy : 0;
@@ -70,9 +76,8 @@ void Board::RefreshStatus()
         lines |= StatusEppTimeout;
     if (!inReset_ && controller_.ReadyForByte())
         lines |= StatusPe;
-    const BoardConfig& config = std::as_const(controller_).config();
-    statusBefore_ = static_cast<uint8_t>((lines | config.statusStuckHigh) & ~config.statusStuckLow);
-    statusAfter_ = static_cast<uint8_t>((lines | StatusAck | config.statusStuckHigh) & ~config.statusStuckLow);
+    statusBefore_ = WithStuckLines(lines);
+    statusAfter_ = WithStuckLines(lines | StatusAck);
     statusState_ = controller_.lineState();
 }
 
@@ -148,8 +153,7 @@ void Board::CloseIoAccess(bool& portAccessReady)
 void Board::SetBusy(bool busy)
 {
     busy_ = busy;
-    const BoardConfig& config = std::as_const(controller_).config();
-    const uint8_t bit = ((busy ? StatusBusy : 0) | config.statusStuckHigh) & ~config.statusStuckLow & StatusBusy;
+    const uint8_t bit = WithStuckLines(busy ? StatusBusy : 0) & StatusBusy;
     statusBefore_ = static_cast<uint8_t>((statusBefore_ & ~StatusBusy) | bit);
     statusAfter_ = static_cast<uint8_t>((statusAfter_ & ~StatusBusy) | bit);
 }

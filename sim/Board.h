@@ -41,6 +41,7 @@ private:
     uint64_t Now() { return ownTime_ ? ownClock_.Ticks() : clock_.Ticks(); }
     uint8_t Status();
     void RefreshStatus();
+    uint8_t WithStuckLines(uint8_t lines) const;
     void WriteControl(uint8_t value);
     void SetBusy(bool busy);
     uint8_t ReadEpp();
@@ -61,7 +62,8 @@ private:
     bool eppTimeout_ = false;
     bool inReset_ = false;   // INIT held asserted
     // The status lines as last worked out, for as long as neither this model's lines nor the
-    // controller's lineState move: before the next reply falls due and from then on.
+    // controller's lineState move: one byte for before the next reply falls due, one for from
+    // then on. Which of the two applies is read from the reply queue on each status read.
     static constexpr uint64_t StatusStale = ~uint64_t(0);
     uint64_t statusState_ = StatusStale;
     uint8_t statusBefore_ = 0;

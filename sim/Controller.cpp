@@ -25,7 +25,7 @@ void Controller::TakeByte(uint8_t byte)
     if (config_.silent)
         return;
     FinishRun();
-    // A byte moves PE only under a byte limit; replies and resets move the lines themselves.
+    // A byte moves PE only under a byte limit; a reset moves the lines itself.
     if (config_.takeBytes >= 0)
         ++lineState_;
     ++taken_;

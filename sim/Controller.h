@@ -135,7 +135,8 @@ private:
     }
     // Out of line, as FinishRun runs on every byte and a run only on long replies.
     void QueueRestOfRun();
-    // Out of line, to keep TakeByte's own work small.
+    // TakeByte's parts: a new command code, and keeping the wire to its last bytes once the
+    // kept bytes fill their room.
     void StartCommand(uint8_t code);
     void TrimReceived();
 
