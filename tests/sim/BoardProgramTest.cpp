@@ -104,7 +104,8 @@ TEST(BoardProgram, AnAddressOthersCanReachNeedsAllowRemoteAndIsWarnedOf)
     const std::string log = ::testing::TempDir() + "remote" + std::to_string(getpid()) + ".log";
     const pid_t pid = Start({"--listen", "tcp:0.0.0.0:0", "--allow-remote"}, log);
     ASSERT_GT(pid, 0);
-    for (int i = 0; i < 500 && ReadText(log).find("listening on") == std::string::npos; ++i)
+    // The warning comes before the signals are taken over: wait for the line that follows it.
+    for (int i = 0; i < 500 && ReadText(log).find("orvex-board: listening on") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     kill(pid, SIGTERM);
     EXPECT_EQ(ExitStatus(pid), 0);
