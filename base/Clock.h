@@ -12,6 +12,9 @@ public:
     virtual uint64_t Ticks() = 0;
     // Ticks per second; 0 when the platform has no counter.
     virtual uint64_t TickFrequency() = 0;
+    // Where Ticks() can be read without a call, for a clock that is a plain count in memory;
+    // null when time must be asked for.
+    virtual const uint64_t* TickCount() { return nullptr; }
 };
 
 // The operating system's sleep and monotonic counter.

@@ -7,18 +7,17 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include <time.h>
 #include <unistd.h>
 
 #include "bench/BenchSupport.h"
+#include "boards/OpenBoard.h"
 #include "diagnostics/TestRunCommands.h"
 #include "link/PortConnection.h"
 #include "link/System.h"
-#include "port/trace/TraceBackend.h"
-#include "sim/Board.h"
 
 namespace {
 
@@ -39,29 +38,26 @@ struct RunCost {
     }
 };
 
-// The cost of one All Tests run from start-up on, traced into path when it is given.
+// The cost of one All Tests run from start-up on, on the board the front ends open for "sim",
+// traced into path when it is given.
 RunCost AllTests(int mode, const std::string& path)
 {
-    sim::Board board;
-    std::unique_ptr<TraceBackend> trace;
-    PortBackend* backend = &board;
     const RunCost start{Seconds(CLOCK_THREAD_CPUTIME_ID), Seconds(CLOCK_PROCESS_CPUTIME_ID), Seconds(CLOCK_MONOTONIC)};
-    if (!path.empty()) {
-        trace = std::make_unique<TraceBackend>(board, board.clock());
-        std::string error;
-        if (!trace->Open(path, error))
-            return {};
-        backend = trace.get();
+    std::string error;
+    std::optional<OpenedBoard> board = OpenBoard("sim", 1, error, {path, nullptr});
+    if (!board)
+        return {};
+    {
+        SilentOperator op;
+        System sys(*board->backend, *board->clock, op);
+        InitPortAccess(sys);
+        OpenPortConnection(sys, 0, mode);
+        QuietHost host;
+        orvex::RunAllTests(sys, host);
+        ClosePortConnection(sys);
+        benchmark::DoNotOptimize(host.bytes);
     }
-    SilentOperator op;
-    System sys(*backend, board.clock(), op);
-    InitPortAccess(sys);
-    OpenPortConnection(sys, 0, mode);
-    QuietHost host;
-    orvex::RunAllTests(sys, host);
-    ClosePortConnection(sys);
-    trace.reset();
-    benchmark::DoNotOptimize(host.bytes);
+    board.reset();
     return {Seconds(CLOCK_THREAD_CPUTIME_ID) - start.threadCpu, Seconds(CLOCK_PROCESS_CPUTIME_ID) - start.processCpu,
             Seconds(CLOCK_MONOTONIC) - start.wall};
 }
@@ -76,9 +72,14 @@ void BM_TracedAllTests(benchmark::State& state)
     const std::string path = (folder / ("orvex-trace-bench-" + std::to_string(getpid()) + ".vcd")).string();
     RunCost untraced;
     RunCost traced;
+    uintmax_t traceBytes = 0;
     for (auto _ : state) {
         untraced += AllTests(mode, "");
         traced += AllTests(mode, path);
+        // Every run writes a new file, as a first trace does: truncating the last run's file
+        // would count the system's work of freeing it.
+        traceBytes = std::filesystem::file_size(path);
+        std::remove(path.c_str());
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["untraced_cpu_s"] = untraced.threadCpu / runs;
@@ -87,8 +88,7 @@ void BM_TracedAllTests(benchmark::State& state)
     state.counters["untraced_wall_s"] = untraced.wall / runs;
     state.counters["traced_wall_s"] = traced.wall / runs;
     state.counters["traced_process_cpu_s"] = traced.processCpu / runs;
-    state.counters["trace_mb"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    std::remove(path.c_str());
+    state.counters["trace_mb"] = static_cast<double>(traceBytes) / 1e6;
 }
 BENCHMARK(BM_TracedAllTests)->Arg(LinkModeBiDir)->Arg(LinkModeEpp)->ArgName("mode")->Unit(benchmark::kMillisecond);
 

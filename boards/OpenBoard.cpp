@@ -7,6 +7,7 @@
 #include "port/trace/TraceBackend.h"
 #include "sim/Board.h"
 #include "sim/BoardConfig.h"
+#include "sim/TracedBoard.h"
 
 #ifndef _WIN32
 #include <sys/un.h>
@@ -36,12 +37,13 @@ bool StartsWith(const std::string& s, const char* prefix)
     return s.rfind(prefix, 0) == 0;
 }
 
-std::optional<OpenedBoard> OpenSim(const std::string& options, std::string& error)
+// traced: the board shows its accesses to a trace itself (see sim::TracedBoard).
+std::optional<OpenedBoard> OpenSim(const std::string& options, bool traced, std::string& error)
 {
     std::optional<sim::BoardConfig> config = sim::ParseBoardConfig(options, error);
     if (!config)
         return std::nullopt;
-    auto board = std::make_unique<sim::Board>(*config);
+    auto board = traced ? std::make_unique<sim::TracedBoard>(*config) : std::make_unique<sim::Board>(*config);
     OpenedBoard opened;
     opened.clock = &board->clock();
     opened.backend = std::move(board);
@@ -76,13 +78,14 @@ bool WellFormedSocketUri(const std::string& uri)
     return n >= 1 && n <= 65535;
 }
 
-std::optional<OpenedBoard> OpenBackend(const std::string& uri, int lptNumber, RunDeadline* deadline,
+std::optional<OpenedBoard> OpenBackend(const std::string& uri, int lptNumber, const BoardOptions& options,
                                        std::string& error)
 {
+    const bool traced = !options.tracePath.empty();
     if (uri == "sim")
-        return OpenSim("", error);
+        return OpenSim("", traced, error);
     if (StartsWith(uri, "sim:"))
-        return OpenSim(uri.substr(4), error);
+        return OpenSim(uri.substr(4), traced, error);
 
     if (IsBoardSocketUri(uri)) {
         if (!WellFormedSocketUri(uri)) {
@@ -95,7 +98,7 @@ std::optional<OpenedBoard> OpenBackend(const std::string& uri, int lptNumber, Ru
 #endif
             return std::nullopt;
         }
-        return WithSystemClock(std::make_unique<SocketBackend>(uri, deadline));
+        return WithSystemClock(std::make_unique<SocketBackend>(uri, options.deadline));
     }
 
     HardwareKind kind;
@@ -120,7 +123,7 @@ std::optional<OpenedBoard> OpenBackend(const std::string& uri, int lptNumber, Ru
 
 std::optional<OpenedBoard> OpenBoard(const std::string& uri, int lptNumber, std::string& error, const BoardOptions& options)
 {
-    std::optional<OpenedBoard> opened = OpenBackend(uri, lptNumber, options.deadline, error);
+    std::optional<OpenedBoard> opened = OpenBackend(uri, lptNumber, options, error);
     if (!opened)
         return std::nullopt;
     // The trace sits next to the board, so that it shows what the board saw.

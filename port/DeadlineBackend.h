@@ -18,15 +18,15 @@ public:
     static constexpr unsigned CheckEvery = 1024;
 
     DeadlineBackend(std::unique_ptr<PortBackend> inner, RunDeadline& deadline)
-        : inner_(std::move(inner)), deadline_(deadline)
+        : inner_(std::move(inner)), io_(inner_->Bypass() ? *inner_->Bypass() : *inner_), deadline_(deadline)
     {
     }
 
-    uint8_t Read(uint16_t address) override { return Live() ? inner_->Read(address) : 0xFF; }
+    uint8_t Read(uint16_t address) override { return Live() ? io_.Read(address) : 0xFF; }
     void Write(uint16_t address, uint8_t value) override
     {
         if (Live())
-            inner_->Write(address, value);
+            io_.Write(address, value);
     }
     bool OpenIoAccess(ParallelPortList& ports, bool& portAccessReady) override
     {
@@ -46,6 +46,7 @@ private:
     }
 
     std::unique_ptr<PortBackend> inner_;
+    PortIo& io_; // where the accesses go: the inner backend, or the one it lets them pass to
     RunDeadline& deadline_;
     unsigned countdown_ = 1; // the first access looks
     bool passed_ = false;

@@ -8,6 +8,7 @@
 #include "sim/LinkCheckCommands.h"
 #include "sim/PeripheralCommands.h"
 #include "sim/TestCoreCommands.h"
+#include "sim/TracedBoard.h"
 
 namespace orvex::sim {
 
@@ -81,10 +82,11 @@ void Board::RefreshStatus()
     statusState_ = controller_.lineState();
 }
 
-uint8_t Board::Read(uint16_t address)
+// The register accesses, inline so that the traced board's (below) share them at no cost. Each
+// takes 1 us on the board's own clock; on an outside clock, nothing reads the own one.
+[[gnu::always_inline]] inline uint8_t Board::ReadRegister(uint16_t address)
 {
-    if (ownTime_)
-        ownClock_.Advance(1);
+    ownClock_.Advance(1);
     if (base_ == 0)
         return 0xFF;
     const auto reg = static_cast<uint16_t>(address - base_);
@@ -104,10 +106,9 @@ uint8_t Board::Read(uint16_t address)
     }
 }
 
-void Board::Write(uint16_t address, uint8_t value)
+[[gnu::always_inline]] inline void Board::WriteRegister(uint16_t address, uint8_t value)
 {
-    if (ownTime_)
-        ownClock_.Advance(1);
+    ownClock_.Advance(1);
     if (base_ == 0)
         return;
     switch (static_cast<uint16_t>(address - base_)) {
@@ -133,6 +134,31 @@ void Board::Write(uint16_t address, uint8_t value)
     default:
         break;
     }
+}
+
+uint8_t Board::Read(uint16_t address)
+{
+    return ReadRegister(address);
+}
+
+void Board::Write(uint16_t address, uint8_t value)
+{
+    WriteRegister(address, value);
+}
+
+uint8_t TracedBoard::Read(uint16_t address)
+{
+    const uint8_t value = ReadRegister(address);
+    if (tap_)
+        tap_->SawRead(address, value);
+    return value;
+}
+
+void TracedBoard::Write(uint16_t address, uint8_t value)
+{
+    WriteRegister(address, value);
+    if (tap_)
+        tap_->SawWrite(address, value);
 }
 
 bool Board::OpenIoAccess(ParallelPortList& ports, bool& portAccessReady)

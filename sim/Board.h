@@ -13,7 +13,7 @@
 
 namespace orvex::sim {
 
-class Board final : public PortBackend {
+class Board : public PortBackend {
 public:
     // On its own virtual clock: every port access takes 1 us, sleeps take no real time.
     explicit Board(const BoardConfig& config = {});
@@ -33,6 +33,10 @@ public:
     uint8_t data() const { return data_; }
     uint8_t control() const { return control_; }
     uint8_t ecr() const { return ecr_; }
+
+protected:
+    uint8_t ReadRegister(uint16_t address);
+    void WriteRegister(uint16_t address, uint8_t value);
 
 private:
     // outside: the clock to run on, or nullptr for ownClock_.

@@ -14,6 +14,7 @@ public:
     void SleepMs(unsigned ms) override { now_ += uint64_t(ms) * 1000; }
     uint64_t Ticks() override { return now_; }
     uint64_t TickFrequency() override { return Frequency; }
+    const uint64_t* TickCount() override { return &now_; }
 
     void Advance(uint64_t micros) { now_ += micros; }
 

@@ -8,8 +8,7 @@ AccessQueue::AccessQueue(Consumer consume) : consume_(std::move(consume)), stora
         block.resize(BlockSize);
         free_.push_back(block.data());
     }
-    current_ = free_.back();
-    free_.pop_back();
+    Take();
     writer_ = std::thread([this] { Run(); });
 }
 
@@ -26,7 +25,7 @@ AccessQueue::~AccessQueue()
 
 void AccessQueue::Drain()
 {
-    if (used_ != 0)
+    if (next_ != current_)
         Hand();
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return full_.empty() && !writing_; });
@@ -35,12 +34,18 @@ void AccessQueue::Drain()
 void AccessQueue::Hand()
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    full_.push_back({current_, used_});
+    full_.push_back({current_, static_cast<size_t>(next_ - current_)});
     changed_.notify_all();
     changed_.wait(lock, [this] { return !free_.empty(); });
+    Take();
+}
+
+void AccessQueue::Take()
+{
     current_ = free_.back();
     free_.pop_back();
-    used_ = 0;
+    next_ = current_;
+    end_ = current_ + BlockSize;
 }
 
 void AccessQueue::Run()

@@ -13,36 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "port/trace/PortAccess.h"
+
 namespace orvex {
-
-// One access in 8 bytes, to keep the run's stores few: the ticks since the access before in
-// the high half, and the address, the value and the kind in the low half, which is also what
-// tells a repeated access (see key). A step too long for its half goes first on its own.
-class PortAccess {
-public:
-    enum Kind : uint8_t {
-        Read,
-        Write,
-        Base,   // the port list changed: entry value is now at address
-        Close,  // the port is closed: settle the lines and write out the file
-        Elapse, // only time passes
-    };
-    static constexpr int StepBits = 32; // 4 s of nanoseconds
-
-    static uint32_t Key(uint16_t address, uint8_t value, Kind kind)
-    {
-        return static_cast<uint32_t>(address) << 16 | static_cast<uint32_t>(value) << 8 | kind;
-    }
-    static PortAccess Of(uint64_t step, uint32_t key) { return PortAccess{step << 32 | key}; }
-    static PortAccess Elapsed(uint64_t step) { return PortAccess{step << 8 | Elapse}; }
-
-    Kind kind() const { return static_cast<Kind>(bits & 0xFF); }
-    uint64_t step() const { return kind() == Elapse ? bits >> 8 : bits >> 32; }
-    uint16_t address() const { return static_cast<uint16_t>(bits >> 16); }
-    uint8_t value() const { return static_cast<uint8_t>(bits >> 8); }
-
-    uint64_t bits;
-};
 
 class AccessQueue {
 public:
@@ -57,11 +30,11 @@ public:
 
     void Append(const PortAccess& access)
     {
-        // Through a local: the store could alias used_ for all the compiler knows.
-        const size_t at = used_;
-        current_[at] = access;
-        used_ = at + 1;
-        if (at + 1 == BlockSize)
+        // Through a local: the store could alias next_ for all the compiler knows.
+        PortAccess* const at = next_;
+        *at = access;
+        next_ = at + 1;
+        if (at + 1 == end_)
             Hand();
     }
     // Returns once the writer has consumed everything appended so far.
@@ -78,12 +51,15 @@ private:
 
     // Queues the current block and takes a free one, waiting for the writer if there is none.
     void Hand();
+    // Starts filling a free block; the caller holds the lock, or the writer has not started.
+    void Take();
     void Run();
 
     Consumer consume_;
     std::vector<std::vector<PortAccess>> storage_;
-    PortAccess* current_ = nullptr;
-    size_t used_ = 0;
+    PortAccess* current_ = nullptr; // the block being filled
+    PortAccess* next_ = nullptr;    // where in it the next access goes
+    PortAccess* end_ = nullptr;     // its end
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Full> full_;

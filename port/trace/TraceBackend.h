@@ -1,10 +1,9 @@
 // A port backend that records every register access of the backend behind it as the port's
-// lines (see LineDecoder), into a Value Change Dump, on the board's clock. The accesses go to a
-// writer thread (see AccessQueue): the run only notes each one.
+// lines (see LineDecoder), into a Value Change Dump, on the board's clock. The run only notes
+// each access (see AccessTap); a writer thread writes the file (see AccessQueue).
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,11 +12,12 @@
 #include "base/Clock.h"
 #include "port/PortBackend.h"
 #include "port/trace/AccessQueue.h"
+#include "port/trace/AccessTap.h"
 #include "port/trace/LineDecoder.h"
 
 namespace orvex {
 
-class TraceBackend final : public PortBackend {
+class TraceBackend final : public PortBackend, public AccessTap {
 public:
     TraceBackend(PortBackend& inner, Clock& clock);
     TraceBackend(std::unique_ptr<PortBackend> inner, Clock& clock);
@@ -31,6 +31,8 @@ public:
 
     uint8_t Read(uint16_t address) override;
     void Write(uint16_t address, uint8_t value) override;
+    // The backend behind, when it shows its accesses to the trace itself.
+    PortIo* Bypass() override { return innerShows_ ? &inner_ : nullptr; }
     bool OpenIoAccess(ParallelPortList& ports, bool& portAccessReady) override;
     // Also writes out the file so far.
     void CloseIoAccess(bool& portAccessReady) override;
@@ -39,22 +41,12 @@ public:
     std::string RefusalReason() const override;
 
 private:
-    void Note(uint32_t key);
-    void Append(uint32_t key);
-    // Learns which addresses are EPP data registers.
-    void NoteBases(const std::array<uint16_t, 9>& bases);
-
-    static constexpr uint32_t NoKey = ~0u;
-
     std::unique_ptr<PortBackend> owned_;
     PortBackend& inner_;
-    Clock& clock_;
+    const bool innerShows_; // the backend behind shows the trace its accesses
     // Used by the writer thread alone while it holds a block.
     mutable LineDecoder decoder_;
     mutable std::optional<AccessQueue> queue_; // running while the file is open
-    uint64_t lastTicks_ = 0;                   // the clock at the access handed over last
-    uint32_t lastKey_ = NoKey;                 // the access before, unless it may not repeat
-    std::bitset<65536> eppData_;
 };
 
 } // namespace orvex

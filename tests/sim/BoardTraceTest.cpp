@@ -1,9 +1,13 @@
 // The port trace, read back: the lines of one BiDir byte handshake and of one EPP cycle as the
-// link drives them on the virtual board, and nothing written that did not change.
+// link drives them on the virtual board, and nothing written that did not change. Each case
+// runs twice: with the trace watching the board from in front, as it watches any backend, and
+// with the board showing the trace its accesses itself, as the front ends open it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,6 +18,7 @@
 #include "link/System.h"
 #include "port/trace/TraceBackend.h"
 #include "sim/Board.h"
+#include "sim/TracedBoard.h"
 #include "tests/sim/VcdReader.h"
 #include "tests/support/FakeOperator.h"
 
@@ -22,24 +27,26 @@ namespace {
 
 using test::VcdChange;
 
-// A virtual board behind a trace, opened as the front ends open it, up to the mode selection.
-class TracedBoard {
+// A virtual board behind a trace, up to the mode selection. shows: the board shows the trace
+// its accesses itself.
+class BoardUnderTrace {
 public:
-    explicit TracedBoard(const char* name)
-        : path_(::testing::TempDir() + name + std::to_string(getpid()) + ".vcd"),
-          trace_(std::make_unique<TraceBackend>(board_, board_.clock())), sys_(*trace_, board_.clock(), op_)
+    BoardUnderTrace(const char* name, bool shows)
+        : path_(::testing::TempDir() + name + (shows ? "-shown" : "") + std::to_string(getpid()) + ".vcd"),
+          board_(shows ? std::make_unique<TracedBoard>() : std::make_unique<Board>()),
+          trace_(std::make_unique<TraceBackend>(*board_, board_->clock())), sys_(*trace_, board_->clock(), op_)
     {
         std::string error;
         EXPECT_TRUE(trace_->Open(path_, error)) << error;
         EXPECT_EQ(InitPortAccess(sys_), 0);
-        sys_.port.PortBase = board_.base();
+        sys_.port.PortBase = board_->base();
     }
-    ~TracedBoard() { std::remove(path_.c_str()); }
+    ~BoardUnderTrace() { std::remove(path_.c_str()); }
 
     System& sys() { return sys_; }
     // Trace time now, in the trace's 100 ns: the board's clock runs in microseconds from 0.
-    uint64_t Now() { return board_.clock().Ticks() * 10; }
-    void Pause(unsigned ms) { board_.clock().SleepMs(ms); }
+    uint64_t Now() { return board_->clock().Ticks() * 10; }
+    void Pause(unsigned ms) { board_->clock().SleepMs(ms); }
     // Ends the trace and reads back the changes after since, of the signals named.
     std::vector<VcdChange> ChangesAfter(uint64_t since, const std::set<std::string>& signals)
     {
@@ -56,10 +63,17 @@ public:
         trace_.reset();
         return test::ReadVcd(path_);
     }
+    // Ends the trace and reads back the file as it is.
+    std::string Bytes()
+    {
+        trace_.reset();
+        std::ifstream in(path_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
 
 private:
     std::string path_;
-    Board board_;
+    std::unique_ptr<Board> board_;
     std::unique_ptr<TraceBackend> trace_;
     test::FakeOperator op_;
     System sys_;
@@ -67,6 +81,8 @@ private:
 
 // Changes as (signal, value) groups of equal time, the times rising from group to group.
 using Steps = std::vector<std::vector<std::pair<std::string, int>>>;
+
+class BoardTrace : public ::testing::TestWithParam<bool> {};
 
 Steps StepsOf(const std::vector<VcdChange>& changes)
 {
@@ -82,9 +98,9 @@ Steps StepsOf(const std::vector<VcdChange>& changes)
     return steps;
 }
 
-TEST(BoardTrace, BiDirByteHandshakeShowsOnTheLines)
+TEST_P(BoardTrace, BiDirByteHandshakeShowsOnTheLines)
 {
-    TracedBoard traced("bidir");
+    BoardUnderTrace traced("bidir", GetParam());
     Link& link = traced.sys().link;
     link.SelectLinkMode(LinkModeBiDir);
     traced.sys().port.PortOut(0x37A, 0x04); // idle, and the lines known before the byte
@@ -99,9 +115,9 @@ TEST(BoardTrace, BiDirByteHandshakeShowsOnTheLines)
     EXPECT_EQ(steps, expected);
 }
 
-TEST(BoardTrace, EppCycleShowsTheByteAndTheStrobesOfTheChip)
+TEST_P(BoardTrace, EppCycleShowsTheByteAndTheStrobesOfTheChip)
 {
-    TracedBoard traced("epp");
+    BoardUnderTrace traced("epp", GetParam());
     Link& link = traced.sys().link;
     link.SelectLinkMode(LinkModeEpp);
     const uint64_t since = traced.Now();
@@ -120,9 +136,9 @@ TEST(BoardTrace, EppCycleShowsTheByteAndTheStrobesOfTheChip)
     EXPECT_EQ(changes[4].time - changes[0].time, 5u) << "the strobes end halfway to the next access, 1 us on";
 }
 
-TEST(BoardTrace, OnlyChangesAreWrittenUnderTheNamesOfThePins)
+TEST_P(BoardTrace, OnlyChangesAreWrittenUnderTheNamesOfThePins)
 {
-    TracedBoard traced("whole");
+    BoardUnderTrace traced("whole", GetParam());
     for (int mode : {LinkModeBiDir, LinkModeEpp})
         EXPECT_EQ(OpenPortConnection(traced.sys(), 0, mode), 0);
     const test::Vcd vcd = traced.Whole();
@@ -142,9 +158,9 @@ TEST(BoardTrace, OnlyChangesAreWrittenUnderTheNamesOfThePins)
 
 // More accesses than the writer's blocks hold at once: the run waits for the writer, and
 // every change still arrives, in order.
-TEST(BoardTrace, ALongRunKeepsEveryChange)
+TEST_P(BoardTrace, ALongRunKeepsEveryChange)
 {
-    TracedBoard traced("long");
+    BoardUnderTrace traced("long", GetParam());
     PortBackend& port = traced.sys().backend;
     const uint16_t control = static_cast<uint16_t>(traced.sys().port.PortBase + RegControl);
     constexpr int Toggles = 300000;
@@ -163,9 +179,9 @@ TEST(BoardTrace, ALongRunKeepsEveryChange)
 
 // A pause longer than a record's step field (2^37 ticks, 38 hours of the board's time) keeps
 // its length.
-TEST(BoardTrace, ALongPauseKeepsItsTime)
+TEST_P(BoardTrace, ALongPauseKeepsItsTime)
 {
-    TracedBoard traced("pause");
+    BoardUnderTrace traced("pause", GetParam());
     PortBackend& port = traced.sys().backend;
     const uint16_t control = static_cast<uint16_t>(traced.sys().port.PortBase + RegControl);
     port.Write(control, 0x05);
@@ -179,9 +195,44 @@ TEST(BoardTrace, ALongPauseKeepsItsTime)
     EXPECT_GT(at, uint64_t{1400000000000});
 }
 
+INSTANTIATE_TEST_SUITE_P(Boards, BoardTrace, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "shown" : "watched"; });
+
+TEST(BoardTraceFile, ABoardThatShowsItsAccessesWritesTheSameFile)
+{
+    std::string files[2];
+    for (bool shows : {false, true}) {
+        BoardUnderTrace traced("same", shows);
+        Link& link = traced.sys().link;
+        for (int mode : {LinkModeBiDir, LinkModeEpp}) {
+            ASSERT_EQ(OpenPortConnection(traced.sys(), 0, mode), 0);
+            ASSERT_EQ(link.SendByte(1), 0);
+            ASSERT_EQ(ReadReply(link, ReplyBudget), 0x05);
+        }
+        files[shows] = traced.Bytes();
+    }
+    EXPECT_GT(files[0].size(), 1000u);
+    EXPECT_TRUE(files[0] == files[1]);
+}
+
+// The board forgets a trace that ends before it.
+TEST(BoardTraceFile, ABoardOutlivesItsTrace)
+{
+    TracedBoard board;
+    const auto control = static_cast<uint16_t>(board.base() + RegControl);
+    {
+        TraceBackend trace(board, board.clock());
+        std::string error;
+        ASSERT_TRUE(trace.Open("/dev/null", error)) << error;
+        trace.Write(control, 0x05);
+    }
+    board.Write(control, 0x04);
+    EXPECT_EQ(board.Read(control), 0x04);
+}
+
 // A trace that cannot be written is the backend's reason, even before the port closes and
 // while the little written so far is still buffered.
-TEST(BoardTrace, AFailedWriteIsReported)
+TEST(BoardTraceFile, AFailedWriteIsReported)
 {
     Board board;
     TraceBackend trace(board, board.clock());
