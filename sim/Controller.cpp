@@ -31,8 +31,9 @@ void Controller::TakeByte(uint8_t byte)
     ++taken_;
     // Trimmed only when full, so that keeping the wire costs the push alone.
     if (received_.size() == received_.capacity())
-        TrimReceived();
-    received_.push_back(byte);
+        KeepWhenFull(byte);
+    else
+        received_.push_back(byte);
     if (session_) {
         if (session_->Feed(*this, byte))
             session_ = nullptr;
@@ -50,10 +51,11 @@ void Controller::StartCommand(uint8_t code)
         session_ = commands_[code](*this);
 }
 
-void Controller::TrimReceived()
+void Controller::KeepWhenFull(uint8_t byte)
 {
     if (received_.size() >= 2 * ReceivedKept)
         received_.erase(received_.begin(), received_.end() - ReceivedKept);
+    received_.push_back(byte);
 }
 
 void Controller::Reset()

@@ -135,10 +135,10 @@ private:
     }
     // Out of line, as FinishRun runs on every byte and a run only on long replies.
     void QueueRestOfRun();
-    // TakeByte's parts: a new command code, and keeping the wire to its last bytes once the
-    // kept bytes fill their room.
-    void StartCommand(uint8_t code);
-    void TrimReceived();
+    // TakeByte's rare parts, out of line so that its common path needs few registers: a new
+    // command code, and keeping a byte once the kept wire fills its room (to its last bytes).
+    [[gnu::noinline]] void StartCommand(uint8_t code);
+    [[gnu::noinline]] void KeepWhenFull(uint8_t byte);
 
     BoardConfig config_;
     Clock& clock_;
