@@ -12,10 +12,11 @@
 namespace orvex {
 
 struct OpenedBoard {
-    std::unique_ptr<PortBackend> backend;
+    // Declared before the backend, so that it goes after it: a trace reads the clock to its end.
     std::unique_ptr<Clock> ownedClock; // set when the backend does not bring its own
-    Clock* clock = nullptr;            // the clock to run on: the board's, or ownedClock
-    std::string note;                  // which access method is in use, when there is a choice
+    std::unique_ptr<PortBackend> backend;
+    Clock* clock = nullptr; // the clock to run on: the board's, or ownedClock
+    std::string note;       // which access method is in use, when there is a choice
 };
 
 // The board URIs this build takes, as a help text: hw, ppdev, direct, sim[:OPTIONS],

@@ -151,6 +151,13 @@ TEST(OrvexCli, InfoThroughTheBoardSocket)
             EXPECT_EQ(run.status, 0) << run.err;
             EXPECT_EQ(run.out, HealthyInfo);
         }
+        // Traced on the system's clock, which the program owns beside the board.
+        const std::string trace = ::testing::TempDir() + "cli-socket-trace-" + std::to_string(getpid()) + ".vcd";
+        const ProgramRun traced = InfoOver("unix:" + sock, "--trace " + trace);
+        EXPECT_EQ(traced.status, 0) << traced.err;
+        EXPECT_EQ(traced.out, HealthyInfo);
+        EXPECT_GT(std::filesystem::file_size(trace), 1000u);
+        std::filesystem::remove(trace);
     }
     std::filesystem::remove(sock);
 
