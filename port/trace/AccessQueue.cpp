@@ -33,6 +33,9 @@ void AccessQueue::Drain()
 
 void AccessQueue::Hand()
 {
+#if defined(__x86_64__) || defined(_M_X64)
+    _mm_sfence(); // the records stored around the caches reach memory before the block is handed over
+#endif
     std::unique_lock<std::mutex> lock(mutex_);
     full_.push_back({current_, static_cast<size_t>(next_ - current_)});
     changed_.notify_all();

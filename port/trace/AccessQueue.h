@@ -15,6 +15,10 @@
 
 #include "port/trace/PortAccess.h"
 
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace orvex {
 
 class AccessQueue {
@@ -32,7 +36,7 @@ public:
     {
         // Through a local: the store could alias next_ for all the compiler knows.
         PortAccess* const at = next_;
-        *at = access;
+        StoreAround(at, access);
         next_ = at + 1;
         if (at + 1 == end_)
             Hand();
@@ -49,6 +53,17 @@ private:
         size_t count;
     };
 
+    // A record goes to memory past the caches where the processor can: only the writer reads
+    // it, on the other core, and the run's own working set stays cached however much the
+    // writer moves beside it.
+    static void StoreAround(PortAccess* at, const PortAccess& access)
+    {
+#if defined(__x86_64__) || defined(_M_X64)
+        _mm_stream_si64(reinterpret_cast<long long*>(&at->bits), static_cast<long long>(access.bits));
+#else
+        *at = access;
+#endif
+    }
     // Queues the current block and takes a free one, waiting for the writer if there is none.
     void Hand();
     // Starts filling a free block; the caller holds the lock, or the writer has not started.
