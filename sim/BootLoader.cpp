@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "link/CommandCodes.h"
@@ -35,7 +36,7 @@ void Reply(Controller& c, uint64_t afterUs, int value)
 CommandSession* Unlock(Controller& c, UnlockState& state, int from)
 {
     state.stage = state.stage == from ? from + 1 : 0;
-    if (c.config().bootLoader.noiseAfter == c.currentCommand())
+    if (std::as_const(c).config().bootLoader.noiseAfter == c.currentCommand())
         c.Reply(StrayByte);
     return nullptr;
 }
@@ -61,7 +62,7 @@ public:
         case Phase::Descriptor:
             descriptor_[got_++] = byte;
             if (got_ < DescriptorSize) {
-                if (c.config().bootLoader.descriptorNoise == static_cast<int>(got_))
+                if (std::as_const(c).config().bootLoader.descriptorNoise == static_cast<int>(got_))
                     c.Reply(StrayByte);
                 return false;
             }
@@ -85,7 +86,7 @@ private:
 
     bool EndDescriptor(Controller& c)
     {
-        const int reply = unlocked_ ? c.config().bootLoader.descriptorReply : Refused;
+        const int reply = unlocked_ ? std::as_const(c).config().bootLoader.descriptorReply : Refused;
         Reply(c, DescriptorCheckUs, reply);
         if (reply != 0)
             return true;
@@ -98,7 +99,7 @@ private:
 
     bool TakeBlockByte(Controller& c, uint8_t byte)
     {
-        const BootLoaderConfig& config = c.config().bootLoader;
+        const BootLoaderConfig& config = std::as_const(c).config().bootLoader;
         record_[got_++] = byte;
         if (got_ < RecordSize) {
             if (config.noisyBlock == block_ && config.noiseAt == static_cast<int>(got_ - 1))
@@ -138,7 +139,7 @@ private:
 
     bool Finish(Controller& c)
     {
-        const int fault = c.config().bootLoader.finalReply;
+        const int fault = std::as_const(c).config().bootLoader.finalReply;
         const int reply = fault != 0 ? fault : lost_ ? ImageIncomplete : 0;
         Reply(c, FinalCheckUs, reply);
         if (reply != 0)
@@ -173,7 +174,7 @@ void RegisterBootLoaderCommands(Controller& controller)
     const auto state = std::make_shared<UnlockState>();
     controller.Register(CmdOpenUpdate, [state](Controller& c) -> CommandSession* {
         state->stage = 1;
-        Reply(c, OpenDelayUs, c.config().bootLoader.openReply);
+        Reply(c, OpenDelayUs, std::as_const(c).config().bootLoader.openReply);
         return nullptr;
     });
     controller.Register(CmdUnlockF, [state](Controller& c) { return Unlock(c, *state, 1); });
@@ -183,7 +184,7 @@ void RegisterBootLoaderCommands(Controller& controller)
     controller.Register(CmdUpdateDescriptor, [state, update](Controller& c) {
         const bool unlocked = state->stage == 4;
         state->stage = 0;
-        if (c.config().bootLoader.descriptorNoise == 0)
+        if (std::as_const(c).config().bootLoader.descriptorNoise == 0)
             c.Reply(StrayByte);
         return update->Start(unlocked);
     });

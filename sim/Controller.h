@@ -101,7 +101,8 @@ public:
     // are to be applied or the next command byte arrives first.
     void ReplyWithRun(ReplyRun& run, uint32_t count);
     // Callers change faults through the config between accesses: handing it out for writing
-    // counts as a change of the lines (see lineState).
+    // counts as a change of the lines (see lineState). Commands that only read it do so through
+    // the const one (std::as_const), which leaves the port's status lines cached.
     BoardConfig& config()
     {
         ++lineState_;

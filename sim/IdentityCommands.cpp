@@ -1,5 +1,7 @@
 #include "sim/IdentityCommands.h"
 
+#include <utility>
+
 #include "link/CommandCodes.h"
 #include "sim/Controller.h"
 
@@ -20,7 +22,7 @@ void ReplyLong(Controller& c, uint32_t value)
 
 CommandSession* SendInfo(Controller& c)
 {
-    const BoardIdentity& id = c.config().identity;
+    const BoardIdentity& id = std::as_const(c).config().identity;
     ReplyWord(c, id.bootVersion);
     ReplyWord(c, id.firmwareVersion);
     ReplyWord(c, id.ramSizeKb);
@@ -42,13 +44,13 @@ CommandSession* ReplyWithStatus(Controller& c, const std::array<uint8_t, N>& byt
 
 CommandSession* SendSerial(Controller& c)
 {
-    const BoardIdentity& id = c.config().identity;
+    const BoardIdentity& id = std::as_const(c).config().identity;
     return ReplyWithStatus(c, id.serial, id.serialStatus);
 }
 
 CommandSession* SendCrc(Controller& c)
 {
-    const BoardIdentity& id = c.config().identity;
+    const BoardIdentity& id = std::as_const(c).config().identity;
     return ReplyWithStatus(c, id.crc, id.crcStatus);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "sim/LinkCheckCommands.h"
 
 #include <memory>
+#include <utility>
 
 #include "link/CommandCodes.h"
 #include "sim/Controller.h"
@@ -60,7 +61,7 @@ public:
             c.Reply(0);
             return true;
         }
-        const bool wrong = echoed_++ == c.config().echoWrongAt;
+        const bool wrong = echoed_++ == std::as_const(c).config().echoWrongAt;
         c.Reply(wrong ? static_cast<uint8_t>(byte + 1) : byte);
         return false;
     }

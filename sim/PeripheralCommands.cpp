@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "link/CommandCodes.h"
 #include "sim/ArgumentSession.h"
@@ -22,7 +23,7 @@ void RegisterPeripheralCommands(Controller& controller)
 {
     // Timer: waits its argument in timer units, then answers 0.
     controller.Register(CmdTimerWait, TakeArguments(1, [](Controller& c, const uint8_t* a) {
-                            c.ReplyAfter(uint64_t(a[0]) * c.config().timerUnitMicros, 0x00);
+                            c.ReplyAfter(uint64_t(a[0]) * std::as_const(c).config().timerUnitMicros, 0x00);
                         }));
     controller.Register(CmdSetPwm, TakeArguments(1, [](Controller& c, const uint8_t*) { c.Reply(0x00); }));
 
@@ -34,7 +35,7 @@ void RegisterPeripheralCommands(Controller& controller)
         return nullptr;
     });
     controller.Register(CmdSerialTransmit, TakeArguments(1, [serial](Controller& c, const uint8_t* a) {
-                            if (c.config().serialLoopback)
+                            if (std::as_const(c).config().serialLoopback)
                                 serial->received = a[0];
                         }));
     controller.Register(CmdSerialStatus, [serial](Controller& c) -> CommandSession* {
