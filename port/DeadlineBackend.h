@@ -18,7 +18,7 @@ public:
     static constexpr unsigned CheckEvery = 1024;
 
     DeadlineBackend(std::unique_ptr<PortBackend> inner, RunDeadline& deadline)
-        : inner_(std::move(inner)), io_(inner_->Bypass() ? *inner_->Bypass() : *inner_), deadline_(deadline)
+        : inner_(std::move(inner)), io_(inner_->Target()), deadline_(deadline)
     {
     }
 

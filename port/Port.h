@@ -10,7 +10,7 @@ namespace orvex {
 
 class Port {
 public:
-    explicit Port(PortIo& io) : io_(io.Bypass() ? *io.Bypass() : io) {}
+    explicit Port(PortIo& io) : io_(io.Target()) {}
 
     uint8_t PortIn(uint16_t port) { return io_.Read(port); }
     void PortOut(uint16_t port, uint8_t value)

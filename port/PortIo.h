@@ -19,6 +19,12 @@ public:
     // The backend to make the accesses through in place of this one, when this one adds
     // nothing to them; else null.
     virtual PortIo* Bypass() { return nullptr; }
+    // Where accesses meant for this backend are made: the one it lets them pass to, or itself.
+    PortIo& Target()
+    {
+        PortIo* const past = Bypass();
+        return past ? *past : *this;
+    }
 };
 
 } // namespace orvex

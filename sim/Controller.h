@@ -136,8 +136,9 @@ private:
     }
     // Out of line, as FinishRun runs on every byte and a run only on long replies.
     void QueueRestOfRun();
-    // TakeByte's rare parts, out of line so that its common path needs few registers: a new
-    // command code, and keeping a byte once the kept wire fills its room (to its last bytes).
+    // TakeByte's other paths, out of line so that the byte a session takes needs few
+    // registers: a new command code, and keeping a byte once the kept wire fills its room (to
+    // its last bytes).
     [[gnu::noinline]] void StartCommand(uint8_t code);
     [[gnu::noinline]] void KeepWhenFull(uint8_t byte);
 
