@@ -56,10 +56,19 @@ void Board::RegisterCommands()
 // command, so INTR is worked out on each read; the other lines move seldom and are kept.
 inline uint8_t Board::Status()
 {
-    if (statusState_ != controller_.lineState())
-        RefreshStatus();
+    if (statusState_ != controller_.lineState() || !ownTime_)
+        return StatusAfterChange();
     // In reset the queue is empty: the reset pulse dropped it, and no byte reaches the
     // controller until INIT is released.
+    return ownClock_.Ticks() >= controller_.ReplyDue() ? statusAfter_ : statusBefore_;
+}
+
+// Out of line, so that the common read above needs no frame: the lines moved, or the board
+// runs on an outside clock, which takes a call to read.
+uint8_t Board::StatusAfterChange()
+{
+    if (statusState_ != controller_.lineState())
+        RefreshStatus();
     return Now() >= controller_.ReplyDue() ? statusAfter_ : statusBefore_;
 }
 
@@ -89,16 +98,17 @@ void Board::RefreshStatus()
     ownClock_.Advance(1);
     if (base_ == 0)
         return 0xFF;
+    // The handshake's registers first: every byte passes through one of them.
     const auto reg = static_cast<uint16_t>(address - base_);
     if (reg == RegStatus)
         return Status();
+    if (reg == RegEppData)
+        return ReadEpp();
     switch (reg) {
     case RegData:
         return mode() == EcrPs2Byte && (control_ & ControlReverse) ? lines_ : data_;
     case RegControl:
         return control_;
-    case RegEppData:
-        return ReadEpp();
     case RegEcr:
         return ecr_;
     default:
@@ -111,7 +121,12 @@ void Board::RefreshStatus()
     ownClock_.Advance(1);
     if (base_ == 0)
         return;
-    switch (static_cast<uint16_t>(address - base_)) {
+    const auto reg = static_cast<uint16_t>(address - base_);
+    if (reg == RegEppData) {
+        WriteEpp(value);
+        return;
+    }
+    switch (reg) {
     case RegData:
         data_ = value;
         break;
@@ -125,11 +140,9 @@ void Board::RefreshStatus()
     case RegControl:
         WriteControl(value);
         break;
-    case RegEppData:
-        WriteEpp(value);
-        break;
     case RegEcr:
         ecr_ = value;
+        eppBus_ = mode() == EcrEpp && !inReset_;
         break;
     default:
         break;
@@ -191,11 +204,13 @@ void Board::WriteControl(uint8_t value)
     if ((before & ControlNoInit) && !(value & ControlNoInit)) {
         controller_.Reset();
         inReset_ = true;
+        eppBus_ = false;
         busy_ = true;
         lines_ = 0xFF;
         statusState_ = StatusStale;
     } else if (!(before & ControlNoInit) && (value & ControlNoInit)) {
         inReset_ = false;
+        eppBus_ = mode() == EcrEpp;
         statusState_ = StatusStale;
     }
     if (inReset_ || mode() == EcrEpp)
@@ -217,26 +232,28 @@ void Board::WriteControl(uint8_t value)
 
 uint8_t Board::ReadEpp()
 {
-    if (mode() != EcrEpp)
-        return 0xFF;
-    if (inReset_ || !controller_.HasByte()) {
-        eppTimeout_ = true;
-        statusState_ = StatusStale;
-        return 0xFF;
-    }
-    return controller_.FetchByte();
+    if (eppBus_ && controller_.HasByte())
+        return controller_.FetchByte();
+    return MissEppCycle();
 }
 
 void Board::WriteEpp(uint8_t value)
 {
-    if (mode() != EcrEpp)
-        return;
-    if (inReset_ || !controller_.ReadyForByte()) {
+    if (eppBus_ && controller_.ReadyForByte())
+        controller_.TakeByte(value);
+    else
+        MissEppCycle();
+}
+
+// An EPP cycle nobody answered: in EPP mode the chip times out; in any other mode the
+// cycle never ran. Either way a read sees the bus float high.
+uint8_t Board::MissEppCycle()
+{
+    if (mode() == EcrEpp) {
         eppTimeout_ = true;
         statusState_ = StatusStale;
-        return;
     }
-    controller_.TakeByte(value);
+    return 0xFF;
 }
 
 } // namespace orvex::sim

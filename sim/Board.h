@@ -44,12 +44,14 @@ private:
     void RegisterCommands();
     uint64_t Now() { return ownTime_ ? ownClock_.Ticks() : clock_.Ticks(); }
     uint8_t Status();
+    [[gnu::noinline]] uint8_t StatusAfterChange();
     void RefreshStatus();
     uint8_t WithStuckLines(uint8_t lines) const;
     void WriteControl(uint8_t value);
     void SetBusy(bool busy);
     uint8_t ReadEpp();
     void WriteEpp(uint8_t value);
+    [[gnu::noinline]] uint8_t MissEppCycle();
     // The port chip's mode, as the ECR selects it.
     uint8_t mode() const { return ecr_ & EcrModeMask; }
 
@@ -65,6 +67,7 @@ private:
     bool busy_ = true;       // BUSY line: high while idle, low to acknowledge a strobe or offer a byte
     bool eppTimeout_ = false;
     bool inReset_ = false;   // INIT held asserted
+    bool eppBus_ = false;    // EPP cycles reach the controller: the ECR selects EPP, INIT is released
     // The status lines as last worked out, for as long as neither this model's lines nor the
     // controller's lineState move: one byte for before the next reply falls due, one for from
     // then on. Which of the two applies is read from the reply queue on each status read.

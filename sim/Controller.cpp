@@ -22,8 +22,6 @@ void Controller::Register(uint8_t code, CommandStart start)
 
 void Controller::TakeByte(uint8_t byte)
 {
-    if (config_.silent)
-        return;
     FinishRun();
     // A byte moves PE only under a byte limit; a reset moves the lines itself.
     if (config_.takeBytes >= 0)
@@ -62,6 +60,7 @@ void Controller::Reset()
 {
     queue_.Clear();
     runLeft_ = 0;
+    runAt_ = runEnd_ = 0;
     ++lineState_;
     replyIndex_ = 0;
     if (session_ && session_->ContinueAfterReset(*this))
@@ -92,8 +91,11 @@ void Controller::ReplyAfter(uint64_t micros, uint8_t byte)
 void Controller::ReplyWithRun(ReplyRun& run, uint32_t count)
 {
     if (!config_.replyFaults.empty()) {
-        for (uint32_t i = 0; i < count; ++i)
-            ReplyAfter(0, run.Next());
+        for (uint32_t i = 0; i < count; ++i) {
+            uint8_t byte;
+            run.Next(&byte, 1);
+            ReplyAfter(0, byte);
+        }
         return;
     }
     if (count == 0)
@@ -104,6 +106,7 @@ void Controller::ReplyWithRun(ReplyRun& run, uint32_t count)
     runDue_ = queue_.Empty() ? now : std::max(now, queue_.BackDue());
     run_ = &run;
     runLeft_ = count;
+    runAt_ = runEnd_ = 0;
     replyIndex_ += static_cast<int>(count);
     if (queue_.Empty())
         queue_.Push(runDue_, NextOfRun());
@@ -113,6 +116,13 @@ void Controller::QueueRestOfRun()
 {
     while (runLeft_ != 0)
         queue_.Push(runDue_, NextOfRun());
+}
+
+void Controller::TakeChunkOfRun()
+{
+    runAt_ = 0;
+    runEnd_ = std::min(runLeft_, RunChunk);
+    run_->Next(runChunk_.data(), runEnd_);
 }
 
 uint64_t Controller::MicrosToTicks(uint64_t micros)

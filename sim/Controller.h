@@ -36,12 +36,13 @@ public:
 using CommandStart = std::function<CommandSession*(Controller& c)>;
 
 // A run of reply bytes that a command answers with at once, such as a counting pattern or a
-// memory bank. The controller fetches each byte from it as the one before is taken, so that
-// a long reply is never held whole. Owned by the command that replies with it.
+// memory bank. The controller takes its bytes a few at a time, as the host fetches them, so
+// that a long reply is never held whole. Owned by the command that replies with it.
 class ReplyRun {
 public:
     virtual ~ReplyRun() = default;
-    virtual uint8_t Next() = 0;
+    // The run's next count bytes, into bytes.
+    virtual void Next(uint8_t* bytes, size_t count) = 0;
 };
 
 class Controller {
@@ -56,11 +57,10 @@ public:
     {
         return !config_.silent && (config_.takeBytes < 0 || taken_ < config_.takeBytes);
     }
-    void TakeByte(uint8_t byte); // one byte from the host
-    bool HasByte()               // the INTR line: a reply byte is due now
+    void TakeByte(uint8_t byte); // one byte from the host; only when ReadyForByte
+    bool HasByte() // the INTR line: a reply byte is due now (NeverDue lies beyond every tick)
     {
-        const uint64_t due = queue_.FrontDue();
-        return due != ReplyQueue::NeverDue && due <= Now();
+        return queue_.FrontDue() <= Now();
     }
     // The tick the next reply byte falls due at; ReplyQueue::NeverDue when none is queued.
     uint64_t ReplyDue() const { return queue_.FrontDue(); }
@@ -73,11 +73,15 @@ public:
     uint8_t FetchByte()
     {
         const uint8_t byte = queue_.Front();
-        // A run's bytes are all due at once: the next one takes the place of the last fetched.
-        if (runLeft_ != 0 && queue_.HoldsOne())
-            queue_.ReplaceFront(NextOfRun());
-        else
-            queue_.Pop();
+        // A run's bytes are all due at once: the next one takes the place of the one fetched.
+        if (runLeft_ != 0 && queue_.HoldsOne()) {
+            if (runAt_ == runEnd_)
+                return FetchWithNewChunk(byte);
+            --runLeft_;
+            queue_.ReplaceFront(runChunk_[runAt_++]);
+            return byte;
+        }
+        queue_.Pop();
         return byte;
     }
     void Reset(); // the reset pulse: drop the command and the queue
@@ -123,9 +127,12 @@ private:
     uint64_t MicrosToTicks(uint64_t micros);
     uint8_t NextOfRun()
     {
+        if (runAt_ == runEnd_)
+            TakeChunkOfRun();
         --runLeft_;
-        return run_->Next();
+        return runChunk_[runAt_++];
     }
+    void TakeChunkOfRun();
     // Queues what is left of the run: the replies that follow go behind it, and the command
     // that follows cannot change what it still had to send. Checked on every byte taken and
     // every reply, so only the check is inline.
@@ -136,6 +143,12 @@ private:
     }
     // Out of line, as FinishRun runs on every byte and a run only on long replies.
     void QueueRestOfRun();
+    // FetchByte once the chunk is used up. Out of line, so that fetching a byte needs no frame.
+    [[gnu::noinline]] uint8_t FetchWithNewChunk(uint8_t byte)
+    {
+        queue_.ReplaceFront(NextOfRun());
+        return byte;
+    }
     // TakeByte's other paths, out of line so that the byte a session takes needs few
     // registers: a new command code, and keeping a byte once the kept wire fills its room (to
     // its last bytes).
@@ -152,6 +165,12 @@ private:
     // of the queue is waiting while any are left, so the queue's front tells the lines.
     ReplyRun* run_ = nullptr;
     uint32_t runLeft_ = 0;
+    // The run's bytes taken from it ahead of the queue, [runAt_, runEnd_) still to queue:
+    // one call to the run serves a chunk of fetches. Counted in runLeft_.
+    static constexpr uint32_t RunChunk = 64;
+    std::array<uint8_t, RunChunk> runChunk_{};
+    uint32_t runAt_ = 0;
+    uint32_t runEnd_ = 0;
     uint64_t runDue_ = 0;
     std::vector<uint8_t> received_;
     std::array<int, 256> seen_{};

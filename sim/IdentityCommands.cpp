@@ -57,7 +57,8 @@ CommandSession* SendCrc(Controller& c)
 
 void RegisterIdentityCommands(Controller& controller)
 {
-    controller.Register(CmdNop, [](Controller&) -> CommandSession* { return nullptr; });
+    // CmdNop has no start: a code without one is taken and does nothing, which costs the
+    // least on the byte every preamble and the transmit test send most.
     controller.Register(CmdReadInfo, SendInfo);
     controller.Register(CmdReadSerial, SendSerial);
     controller.Register(CmdReadCrc, SendCrc);

@@ -13,7 +13,11 @@ namespace {
 class CountingRun final : public ReplyRun {
 public:
     void Restart() { next_ = 0; }
-    uint8_t Next() override { return static_cast<uint8_t>(next_++); }
+    void Next(uint8_t* bytes, size_t count) override
+    {
+        for (size_t i = 0; i < count; ++i)
+            bytes[i] = static_cast<uint8_t>(next_++);
+    }
 
 private:
     unsigned next_ = 0;

@@ -57,14 +57,15 @@ public:
         checksum_ = 0xFF;
     }
 
-    uint8_t Next() override
+    // The sum is asked for once, after the memory.
+    void Next(uint8_t* bytes, size_t count) override
     {
-        if (left_ == 0)
-            return checksum_;
-        --left_;
-        const uint8_t byte = logic_.NextMemoryByte();
-        checksum_ = static_cast<uint8_t>(checksum_ + byte);
-        return byte;
+        const size_t memory = std::min<size_t>(count, left_);
+        logic_.ReadMemory(bytes, memory);
+        for (size_t i = 0; i < memory; ++i)
+            checksum_ = static_cast<uint8_t>(checksum_ + bytes[i]);
+        left_ -= static_cast<unsigned>(memory);
+        std::fill(bytes + memory, bytes + count, checksum_);
     }
 
 private:

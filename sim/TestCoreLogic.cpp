@@ -59,11 +59,13 @@ void TestCoreLogic::WriteRegister(uint8_t reg, uint8_t value)
         WriteMemoryControl(value);
 }
 
-uint8_t TestCoreLogic::NextMemoryByte()
+void TestCoreLogic::ReadMemory(uint8_t* bytes, size_t count)
 {
-    const uint8_t byte = memory_[Bank() * BankSize + readAddress_];
-    readAddress_ = (readAddress_ + 1) % BankSize;
-    return byte;
+    const uint8_t* cells = memory_.data() + Bank() * BankSize;
+    for (size_t i = 0; i < count; ++i) {
+        bytes[i] = cells[readAddress_];
+        readAddress_ = (readAddress_ + 1) % BankSize;
+    }
 }
 
 void TestCoreLogic::WriteMemoryControl(uint8_t value)

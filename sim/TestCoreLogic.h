@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,8 +23,8 @@ public:
     void Load(const uint8_t* block, size_t size);
     uint8_t ReadRegister(uint8_t reg);
     void WriteRegister(uint8_t reg, uint8_t value);
-    // The next byte of the memory read (command 9).
-    uint8_t NextMemoryByte();
+    // The memory read's next count bytes (command 9).
+    void ReadMemory(uint8_t* bytes, size_t count);
     void SetPullup(bool high) { pullupHigh_ = high; }
     LoadedCore core() const { return core_; }
 
