@@ -230,7 +230,16 @@ void Board::WriteControl(uint8_t value)
     }
 }
 
+// On the board's own clock a byte due is a comparison away; the outside clock takes a call,
+// which the rest of the read then need not prepare for.
 uint8_t Board::ReadEpp()
+{
+    if (eppBus_ && ownTime_ && ownClock_.Ticks() >= controller_.ReplyDue())
+        return controller_.FetchByte();
+    return ReadEppOnAnyClock();
+}
+
+uint8_t Board::ReadEppOnAnyClock()
 {
     if (eppBus_ && controller_.HasByte())
         return controller_.FetchByte();

@@ -50,6 +50,7 @@ private:
     void WriteControl(uint8_t value);
     void SetBusy(bool busy);
     uint8_t ReadEpp();
+    [[gnu::noinline]] uint8_t ReadEppOnAnyClock();
     void WriteEpp(uint8_t value);
     [[gnu::noinline]] uint8_t MissEppCycle();
     // The port chip's mode, as the ECR selects it.

@@ -8,6 +8,7 @@ namespace orvex::sim {
 
 namespace {
 constexpr size_t ReceivedKept = 1 << 20; // enough for any one command sequence
+constexpr size_t ReceivedFirst = 1 << 12;
 } // namespace
 
 Controller::Controller(const BoardConfig& config, Clock& clock)
@@ -22,22 +23,35 @@ void Controller::Register(uint8_t code, CommandStart start)
 
 void Controller::TakeByte(uint8_t byte)
 {
-    FinishRun();
+    if (runLeft_ != 0 || received_.size() == received_.capacity())
+        return TakeByteAfterChores(byte);
     // A byte moves PE only under a byte limit; a reset moves the lines itself.
     if (config_.takeBytes >= 0)
         ++lineState_;
     ++taken_;
+    received_.push_back(byte);
+    if (!session_)
+        return StartCommand(byte);
+    FeedSession(byte);
+}
+
+void Controller::FeedSession(uint8_t byte)
+{
+    if (session_->Feed(*this, byte))
+        session_ = nullptr;
+}
+
+void Controller::TakeByteAfterChores(uint8_t byte)
+{
+    FinishRun();
     // Trimmed only when full, so that keeping the wire costs the push alone.
-    if (received_.size() == received_.capacity())
-        KeepWhenFull(byte);
-    else
-        received_.push_back(byte);
-    if (session_) {
-        if (session_->Feed(*this, byte))
-            session_ = nullptr;
-        return;
+    if (received_.size() == received_.capacity()) {
+        if (received_.size() >= 2 * ReceivedKept)
+            received_.erase(received_.begin(), received_.end() - ReceivedKept);
+        else
+            received_.reserve(std::max<size_t>(ReceivedFirst, 2 * received_.capacity()));
     }
-    StartCommand(byte);
+    TakeByte(byte);
 }
 
 void Controller::StartCommand(uint8_t code)
@@ -47,13 +61,6 @@ void Controller::StartCommand(uint8_t code)
     replyIndex_ = 0;
     if (commands_[code])
         session_ = commands_[code](*this);
-}
-
-void Controller::KeepWhenFull(uint8_t byte)
-{
-    if (received_.size() >= 2 * ReceivedKept)
-        received_.erase(received_.begin(), received_.end() - ReceivedKept);
-    received_.push_back(byte);
 }
 
 void Controller::Reset()
@@ -83,9 +90,7 @@ void Controller::ReplyAfter(uint64_t micros, uint8_t byte)
         if (f.corruptAt == index)
             byte = f.corruptValue;
     }
-    const uint64_t now = Now();
-    const uint64_t after = queue_.Empty() ? now : std::max(now, queue_.BackDue());
-    queue_.Push(after + MicrosToTicks(micros), byte);
+    queue_.Push(queue_.DueBehind(Now()) + MicrosToTicks(micros), byte);
 }
 
 void Controller::ReplyWithRun(ReplyRun& run, uint32_t count)
@@ -102,8 +107,7 @@ void Controller::ReplyWithRun(ReplyRun& run, uint32_t count)
         return;
     FinishRun();
     // Each byte is due when Reply would have made it due: now, or behind what is queued.
-    const uint64_t now = Now();
-    runDue_ = queue_.Empty() ? now : std::max(now, queue_.BackDue());
+    runDue_ = queue_.DueBehind(Now());
     run_ = &run;
     runLeft_ = count;
     runAt_ = runEnd_ = 0;

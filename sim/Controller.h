@@ -96,8 +96,7 @@ public:
         }
         FinishRun();
         ++replyIndex_;
-        const uint64_t now = Now();
-        queue_.Push(queue_.Empty() ? now : std::max(now, queue_.BackDue()), byte);
+        queue_.Push(queue_.DueBehind(Now()), byte);
     }
     void ReplyAfter(uint64_t micros, uint8_t byte); // queued, due that long after the last queued byte
     // count bytes of run, all due now as if queued one by one with Reply. run must outlive
@@ -134,8 +133,8 @@ private:
     }
     void TakeChunkOfRun();
     // Queues what is left of the run: the replies that follow go behind it, and the command
-    // that follows cannot change what it still had to send. Checked on every byte taken and
-    // every reply, so only the check is inline.
+    // that follows cannot change what it still had to send. Checked on every reply and before
+    // every byte taken, so only the check is inline.
     void FinishRun()
     {
         if (runLeft_ != 0)
@@ -149,11 +148,12 @@ private:
         queue_.ReplaceFront(NextOfRun());
         return byte;
     }
-    // TakeByte's other paths, out of line so that the byte a session takes needs few
-    // registers: a new command code, and keeping a byte once the kept wire fills its room (to
-    // its last bytes).
+    // TakeByte's ways on, out of line so that taking a byte needs no frame: a new command, a
+    // byte for the command in progress, and the chores seldom due before a byte is taken (the
+    // rest of a run to queue, room to keep the byte), after which it is taken as usual.
     [[gnu::noinline]] void StartCommand(uint8_t code);
-    [[gnu::noinline]] void KeepWhenFull(uint8_t byte);
+    [[gnu::noinline]] void FeedSession(uint8_t byte);
+    [[gnu::noinline]] void TakeByteAfterChores(uint8_t byte);
 
     BoardConfig config_;
     Clock& clock_;

@@ -13,6 +13,7 @@ void ReplyQueue::Grow()
     }
     bytes_.swap(bytes);
     due_.swap(due);
+    capacity_ = capacity;
     mask_ = capacity - 1;
     head_ = 0;
 }

@@ -23,12 +23,14 @@ public:
     uint64_t FrontDue() const { return frontDue_; }
     // Only when not empty.
     uint8_t Front() const { return bytes_[head_]; }
-    // Only when not empty.
-    uint64_t BackDue() const { return backDue_; }
+    // The earliest a byte queued at now may fall due: now, or when the last one queued does.
+    // Bytes fetched were due by the time they were, and Clear forgets the rest, so an empty
+    // queue needs no case of its own.
+    uint64_t DueBehind(uint64_t now) const { return now > backDue_ ? now : backDue_; }
 
     void Push(uint64_t dueTick, uint8_t byte)
     {
-        if (size_ == bytes_.size())
+        if (size_ == capacity_)
             Grow();
         const size_t at = (head_ + size_) & mask_;
         bytes_[at] = byte;
@@ -53,6 +55,7 @@ public:
         head_ = 0;
         size_ = 0;
         frontDue_ = NeverDue;
+        backDue_ = 0;
     }
 
 private:
@@ -65,7 +68,8 @@ private:
     // The same size, a power of two, or empty.
     std::vector<uint8_t> bytes_;
     std::vector<uint64_t> due_;
-    size_t mask_ = 0; // the rings' size less one
+    size_t capacity_ = 0; // the rings' size
+    size_t mask_ = 0;     // and that less one
     size_t head_ = 0;
     size_t size_ = 0;
     uint64_t frontDue_ = NeverDue;
