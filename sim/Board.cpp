@@ -36,6 +36,7 @@ Board::Board(const BoardConfig& config, Clock* outside)
 {
     const auto port = std::find_if(config.ports.begin(), config.ports.end(), [](uint16_t b) { return b != 0; });
     base_ = port == config.ports.end() ? 0 : *port;
+    SelectBus();
     RegisterCommands();
 }
 
@@ -81,13 +82,15 @@ uint8_t Board::WithStuckLines(uint8_t lines) const
 
 void Board::RefreshStatus()
 {
-    uint8_t lines = busy_ ? StatusBusy : 0;
-    if (eppTimeout_)
-        lines |= StatusEppTimeout;
+    uint8_t lines = eppTimeout_ ? StatusEppTimeout : 0;
     if (!inReset_ && controller_.ReadyForByte())
         lines |= StatusPe;
-    statusBefore_ = WithStuckLines(lines);
-    statusAfter_ = WithStuckLines(lines | StatusAck);
+    for (const bool busy : {false, true}) {
+        const uint8_t withBusy = busy ? lines | StatusBusy : lines;
+        statusWithBusy_[busy][0] = WithStuckLines(withBusy);
+        statusWithBusy_[busy][1] = WithStuckLines(withBusy | StatusAck);
+    }
+    SetBusy(busy_);
     statusState_ = controller_.lineState();
 }
 
@@ -142,7 +145,7 @@ void Board::RefreshStatus()
         break;
     case RegEcr:
         ecr_ = value;
-        eppBus_ = mode() == EcrEpp && !inReset_;
+        SelectBus();
         break;
     default:
         break;
@@ -187,38 +190,58 @@ void Board::CloseIoAccess(bool& portAccessReady)
     portAccessReady = false;
 }
 
-// BUSY moves with the handshake's every step: the status lines worked out before keep
-// everything else, so only its bit changes in them.
+// BUSY moves with the handshake's every step: the status lines were worked out for both of
+// its levels, so the step picks one pair.
 void Board::SetBusy(bool busy)
 {
     busy_ = busy;
-    const uint8_t bit = WithStuckLines(busy ? StatusBusy : 0) & StatusBusy;
-    statusBefore_ = static_cast<uint8_t>((statusBefore_ & ~StatusBusy) | bit);
-    statusAfter_ = static_cast<uint8_t>((statusAfter_ & ~StatusBusy) | bit);
+    statusBefore_ = statusWithBusy_[busy][0];
+    statusAfter_ = statusWithBusy_[busy][1];
+}
+
+// Which of the two ways to the controller is open: EPP cycles, or the handshake on the
+// control lines. Neither while INIT holds the controller in reset.
+void Board::SelectBus()
+{
+    eppBus_ = !inReset_ && mode() == EcrEpp;
+    handshakeBus_ = !inReset_ && mode() != EcrEpp;
 }
 
 void Board::WriteControl(uint8_t value)
 {
     const uint8_t before = control_;
     control_ = value;
-    if ((before & ControlNoInit) && !(value & ControlNoInit)) {
+    if ((before ^ value) & ControlNoInit)
+        return MoveInit(before, value);
+    if (handshakeBus_)
+        StepHandshake(before, value);
+}
+
+// INIT moved. Asserted, it is the reset pulse; released, the controller listens again, and
+// the same write may already be a step of the handshake.
+void Board::MoveInit(uint8_t before, uint8_t value)
+{
+    if (!(value & ControlNoInit)) {
         controller_.Reset();
         inReset_ = true;
-        eppBus_ = false;
         busy_ = true;
         lines_ = 0xFF;
-        statusState_ = StatusStale;
-    } else if (!(before & ControlNoInit) && (value & ControlNoInit)) {
+    } else {
         inReset_ = false;
-        eppBus_ = mode() == EcrEpp;
-        statusState_ = StatusStale;
     }
-    if (inReset_ || mode() == EcrEpp)
-        return;
+    statusState_ = StatusStale;
+    SelectBus();
+    if (handshakeBus_)
+        StepHandshake(before, value);
+}
+
+inline void Board::StepHandshake(uint8_t before, uint8_t value)
+{
     if (SendStrobe(value) && !SendStrobe(before)) {
+        // BUSY drops as the byte is latched, and the controller takes it.
         if (controller_.ReadyForByte()) {
-            controller_.TakeByte(data_);
             SetBusy(false);
+            controller_.TakeByte(data_);
         }
     } else if (ReceiveRequest(value) && !ReceiveRequest(before)) {
         if (controller_.HasByte()) {

@@ -48,7 +48,10 @@ private:
     void RefreshStatus();
     uint8_t WithStuckLines(uint8_t lines) const;
     void WriteControl(uint8_t value);
+    [[gnu::noinline]] void MoveInit(uint8_t before, uint8_t value);
+    void StepHandshake(uint8_t before, uint8_t value);
     void SetBusy(bool busy);
+    void SelectBus();
     uint8_t ReadEpp();
     [[gnu::noinline]] uint8_t ReadEppOnAnyClock();
     void WriteEpp(uint8_t value);
@@ -68,14 +71,17 @@ private:
     bool busy_ = true;       // BUSY line: high while idle, low to acknowledge a strobe or offer a byte
     bool eppTimeout_ = false;
     bool inReset_ = false;   // INIT held asserted
-    bool eppBus_ = false;    // EPP cycles reach the controller: the ECR selects EPP, INIT is released
+    bool eppBus_ = false;       // EPP cycles reach the controller (see SelectBus)
+    bool handshakeBus_ = false; // the handshake on the control lines does
     // The status lines as last worked out, for as long as neither this model's lines nor the
     // controller's lineState move: one byte for before the next reply falls due, one for from
     // then on. Which of the two applies is read from the reply queue on each status read.
+    // Both are worked out for either level of BUSY, which the handshake moves on every step.
     static constexpr uint64_t StatusStale = ~uint64_t(0);
     uint64_t statusState_ = StatusStale;
     uint8_t statusBefore_ = 0;
     uint8_t statusAfter_ = 0;
+    uint8_t statusWithBusy_[2][2] = {}; // [BUSY high][reply due]
 };
 
 } // namespace orvex::sim
