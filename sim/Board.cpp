@@ -36,6 +36,11 @@ Board::Board(const BoardConfig& config, Clock* outside)
 {
     const auto port = std::find_if(config.ports.begin(), config.ports.end(), [](uint16_t b) { return b != 0; });
     base_ = port == config.ports.end() ? 0 : *port;
+    if (base_ != 0) {
+        statusAddress_ = static_cast<uint16_t>(base_ + RegStatus);
+        controlAddress_ = static_cast<uint16_t>(base_ + RegControl);
+        eppDataAddress_ = static_cast<uint16_t>(base_ + RegEppData);
+    }
     SelectBus();
     RegisterCommands();
 }
@@ -57,19 +62,20 @@ void Board::RegisterCommands()
 // command, so INTR is worked out on each read; the other lines move seldom and are kept.
 inline uint8_t Board::Status()
 {
-    if (statusState_ != controller_.lineState() || !ownTime_)
+    if (statusState_ != controller_.lineState())
         return StatusAfterChange();
     // In reset the queue is empty: the reset pulse dropped it, and no byte reaches the
     // controller until INIT is released.
     return ownClock_.Ticks() >= controller_.ReplyDue() ? statusAfter_ : statusBefore_;
 }
 
-// Out of line, so that the common read above needs no frame: the lines moved, or the board
-// runs on an outside clock, which takes a call to read.
+// Out of line, so that the common read above needs no frame. On an outside clock, which
+// takes a call to read, the lines are never kept as current: every read comes this way.
 uint8_t Board::StatusAfterChange()
 {
-    if (statusState_ != controller_.lineState())
-        RefreshStatus();
+    RefreshStatus();
+    if (!ownTime_)
+        statusState_ = StatusStale;
     return Now() >= controller_.ReplyDue() ? statusAfter_ : statusBefore_;
 }
 
@@ -99,15 +105,13 @@ void Board::RefreshStatus()
 [[gnu::always_inline]] inline uint8_t Board::ReadRegister(uint16_t address)
 {
     ownClock_.Advance(1);
+    if (address == statusAddress_)
+        return Status();
+    if (address == eppDataAddress_)
+        return ReadEpp();
     if (base_ == 0)
         return 0xFF;
-    // The handshake's registers first: every byte passes through one of them.
-    const auto reg = static_cast<uint16_t>(address - base_);
-    if (reg == RegStatus)
-        return Status();
-    if (reg == RegEppData)
-        return ReadEpp();
-    switch (reg) {
+    switch (static_cast<uint16_t>(address - base_)) {
     case RegData:
         return mode() == EcrPs2Byte && (control_ & ControlReverse) ? lines_ : data_;
     case RegControl:
@@ -122,14 +126,13 @@ void Board::RefreshStatus()
 [[gnu::always_inline]] inline void Board::WriteRegister(uint16_t address, uint8_t value)
 {
     ownClock_.Advance(1);
+    if (address == eppDataAddress_)
+        return WriteEpp(value);
+    if (address == controlAddress_)
+        return WriteControl(value);
     if (base_ == 0)
         return;
-    const auto reg = static_cast<uint16_t>(address - base_);
-    if (reg == RegEppData) {
-        WriteEpp(value);
-        return;
-    }
-    switch (reg) {
+    switch (static_cast<uint16_t>(address - base_)) {
     case RegData:
         data_ = value;
         break;
@@ -139,9 +142,6 @@ void Board::RefreshStatus()
             eppTimeout_ = false;
             statusState_ = StatusStale;
         }
-        break;
-    case RegControl:
-        WriteControl(value);
         break;
     case RegEcr:
         ecr_ = value;

@@ -64,6 +64,12 @@ private:
     Clock& clock_;
     Controller controller_;
     uint16_t base_ = 0;
+    // The registers every byte passes through, matched by address before anything else; past
+    // every port address while the board has no port.
+    static constexpr uint32_t NoAddress = 0x10000;
+    uint32_t statusAddress_ = NoAddress;
+    uint32_t controlAddress_ = NoAddress;
+    uint32_t eppDataAddress_ = NoAddress;
     uint8_t data_ = 0;       // the host's output latch
     uint8_t lines_ = 0xFF;   // what the controller drives on the data lines when they are inputs
     uint8_t control_ = ControlIdle;

@@ -106,8 +106,8 @@ void Controller::ReplyWithRun(ReplyRun& run, uint32_t count)
     if (count == 0)
         return;
     FinishRun();
-    // Each byte is due when Reply would have made it due: now, or behind what is queued.
-    runDue_ = queue_.DueBehind(Now());
+    // Each byte is due when Reply would have made it due.
+    runDue_ = queue_.BackDue();
     run_ = &run;
     runLeft_ = count;
     runAt_ = runEnd_ = 0;

@@ -96,7 +96,9 @@ public:
         }
         FinishRun();
         ++replyIndex_;
-        queue_.Push(queue_.DueBehind(Now()), byte);
+        // Due with the byte before it, or at once: due ticks are only compared with the time,
+        // so one already past stands for now.
+        queue_.Push(queue_.BackDue(), byte);
     }
     void ReplyAfter(uint64_t micros, uint8_t byte); // queued, due that long after the last queued byte
     // count bytes of run, all due now as if queued one by one with Reply. run must outlive
