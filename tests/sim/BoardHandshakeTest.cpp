@@ -143,6 +143,28 @@ TEST(BoardHandshake, CountAndEchoCommands)
     EXPECT_EQ(host.Status() & Intr, 0) << "0 outside echo mode is answered by nothing";
 }
 
+// A long reply is made as it is fetched; a command that arrives before its end still gets
+// its own reply only after the whole of it.
+TEST(BoardHandshake, ALongReplyCutIntoByTheNextCommandComesWholeFirst)
+{
+    Board board;
+    RegisterHost host(board);
+    host.Ecr(0x80);
+    for (uint8_t b : {14, 0x2C, 0x01}) // 300 bytes
+        host.EppSend(b);
+    std::vector<int> got = host.EppReceiveAll(100);
+    host.EppSend(26); // echo mode
+    host.EppSend(7);
+    const std::vector<int> after = host.EppReceiveAll(201);
+    got.insert(got.end(), after.begin(), after.end());
+    std::vector<int> expected;
+    for (int i = 0; i < 300; ++i)
+        expected.push_back(i & 0xFF);
+    expected.push_back(7);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(host.Status() & Intr, 0);
+}
+
 // The status lines follow what changes between two reads with no other access in between:
 // the config handed out for writing, a reply falling due, the last reply fetched.
 TEST(BoardHandshake, StatusFollowsConfigAndTimeBetweenReads)
