@@ -8,7 +8,7 @@ namespace orvex::sim {
 
 namespace {
 constexpr size_t ReceivedKept = 1 << 20; // enough for any one command sequence
-constexpr size_t ReceivedFirst = 1 << 12;
+constexpr size_t ReceivedFirst = 1 << 12; // the room it gets first, then doubles
 } // namespace
 
 Controller::Controller(const BoardConfig& config, Clock& clock)

@@ -142,7 +142,7 @@ private:
         if (runLeft_ != 0)
             QueueRestOfRun();
     }
-    // Out of line, as FinishRun runs on every byte and a run only on long replies.
+    // Out of line, as FinishRun runs on every reply and a run only on long replies.
     void QueueRestOfRun();
     // FetchByte once the chunk is used up. Out of line, so that fetching a byte needs no frame.
     [[gnu::noinline]] uint8_t FetchWithNewChunk(uint8_t byte)

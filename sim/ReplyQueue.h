@@ -23,8 +23,8 @@ public:
     uint64_t FrontDue() const { return frontDue_; }
     // Only when not empty.
     uint8_t Front() const { return bytes_[head_]; }
-    // The tick the last byte queued falls due at; 0 after Clear. Bytes fetched were due by the
-    // time they were, and Clear forgets the rest, so this is never later than what is queued.
+    // The tick the last byte queued falls due at; 0 after Clear. Once the queue is empty it
+    // has passed: bytes are fetched only when due, and Clear forgets the rest.
     uint64_t BackDue() const { return backDue_; }
     // The earliest a byte queued at now may fall due: now, or when the last one queued does.
     uint64_t DueBehind(uint64_t now) const { return now > backDue_ ? now : backDue_; }
