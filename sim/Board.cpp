@@ -66,7 +66,7 @@ inline uint8_t Board::Status()
         return StatusAfterChange();
     // In reset the queue is empty: the reset pulse dropped it, and no byte reaches the
     // controller until INIT is released.
-    return ownClock_.Ticks() >= controller_.ReplyDue() ? statusAfter_ : statusBefore_;
+    return StatusAt(ownClock_.Ticks());
 }
 
 // Out of line, so that the common read above needs no frame. On an outside clock, which
@@ -76,7 +76,7 @@ uint8_t Board::StatusAfterChange()
     RefreshStatus();
     if (!ownTime_)
         statusState_ = StatusStale;
-    return Now() >= controller_.ReplyDue() ? statusAfter_ : statusBefore_;
+    return StatusAt(Now());
 }
 
 // The lines as the host sees them, with the faults that hold some of them high or low.

@@ -44,6 +44,8 @@ private:
     void RegisterCommands();
     uint64_t Now() { return ownTime_ ? ownClock_.Ticks() : clock_.Ticks(); }
     uint8_t Status();
+    // The lines kept, at tick now: with INTR once the next reply is due.
+    uint8_t StatusAt(uint64_t now) const { return now >= controller_.ReplyDue() ? statusAfter_ : statusBefore_; }
     [[gnu::noinline]] uint8_t StatusAfterChange();
     void RefreshStatus();
     uint8_t WithStuckLines(uint8_t lines) const;

@@ -77,8 +77,7 @@ public:
         if (runLeft_ != 0 && queue_.HoldsOne()) {
             if (runAt_ == runEnd_)
                 return FetchWithNewChunk(byte);
-            --runLeft_;
-            queue_.ReplaceFront(runChunk_[runAt_++]);
+            queue_.ReplaceFront(NextOfRun());
             return byte;
         }
         queue_.Pop();
