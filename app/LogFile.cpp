@@ -11,13 +11,9 @@ LogFileResult WriteLogFile(const std::string& path, const std::vector<std::strin
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path target(path);
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     // The new file is renamed over the old one: a folder, device or FIFO there must stay.
-    const fs::file_type type = fs::symlink_status(target, ec).type();
-    const bool replaceable =
-        type == fs::file_type::not_found || type == fs::file_type::regular || type == fs::file_type::symlink;
-    if (!replaceable || !fs::is_directory(folder, ec))
+    const fs::file_type type = fs::symlink_status(fs::path(path), ec).type();
+    if (type != fs::file_type::not_found && type != fs::file_type::regular && type != fs::file_type::symlink)
         return LogFileResult::OpenFailed;
 
     std::string bytes;
@@ -26,7 +22,10 @@ LogFileResult WriteLogFile(const std::string& path, const std::vector<std::strin
         bytes += '\n';
     }
     std::string error;
-    return WriteFileReplacing(path, bytes, error) ? LogFileResult::Written : LogFileResult::WriteFailed;
+    WriteStep failedAt = WriteStep::Write;
+    if (WriteFileReplacing(path, bytes, error, &failedAt))
+        return LogFileResult::Written;
+    return failedAt == WriteStep::Open ? LogFileResult::OpenFailed : LogFileResult::WriteFailed;
 }
 
 } // namespace orvex::app

@@ -143,27 +143,31 @@ bool IsSpecialFile(const std::string& path)
     return ::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode);
 }
 
-bool WriteIntoSpecialFile(const std::string& path, std::string_view bytes, std::string& error)
+bool WriteIntoSpecialFile(const std::string& path, std::string_view bytes, std::string& error, WriteStep& failedAt)
 {
     // Appending keeps what a shell's redirection of /dev/stdout to a file already holds.
     Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0 || !WriteAll(fd.get(), bytes)) {
+    if (fd.get() < 0) {
         error = SystemText(errno);
+        failedAt = WriteStep::Open;
         return false;
     }
-    if (fd.Close() != 0) {
+    if (!WriteAll(fd.get(), bytes) || fd.Close() != 0) {
         error = SystemText(errno);
+        failedAt = WriteStep::Write;
         return false;
     }
     return true;
 }
 #endif
 
-bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::string& error)
+bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::string& error, WriteStep* failedAt)
 {
+    WriteStep unused = WriteStep::Write;
+    WriteStep& step = failedAt ? *failedAt : unused;
 #ifndef _WIN32
     if (IsSpecialFile(path))
-        return WriteIntoSpecialFile(path, bytes, error);
+        return WriteIntoSpecialFile(path, bytes, error, step);
 #endif
     // The new file takes the old one's permissions; a first file gets the usual 0666 less umask.
     unsigned mode = 0666;
@@ -175,6 +179,7 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::st
     Fd fd(::open(tmp.c_str(), CreateFlags, mode));
     if (fd.get() < 0) {
         error = SystemText(errno);
+        step = WriteStep::Open;
         return false;
     }
     bool ok = WriteAll(fd.get(), bytes);
@@ -189,6 +194,7 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::st
     if (!ok) {
         std::remove(tmp.c_str());
         error = SystemText(savedErrno);
+        step = WriteStep::Write;
         return false;
     }
     std::error_code ec;
@@ -196,6 +202,7 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::st
     if (ec) {
         std::remove(tmp.c_str());
         error = ec.message();
+        step = WriteStep::Write;
         return false;
     }
     return true;

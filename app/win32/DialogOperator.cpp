@@ -54,12 +54,14 @@ std::optional<std::string> ChooseFile(const FileRequest& request, bool save)
     ofn.lpstrFile = path.data();
     ofn.nMaxFile = static_cast<DWORD>(path.size());
     // The firmware file is looked for in the current directory: the dialog must leave it alone.
-    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     if (save) {
+        // Only the overwrite question: a folder that does not exist is the program's to
+        // answer, with its own "Error open file!".
         ofn.Flags |= OFN_OVERWRITEPROMPT;
         ofn.lpstrDefExt = suffix.empty() ? nullptr : suffix.c_str();
     } else {
-        ofn.Flags |= OFN_FILEMUSTEXIST;
+        ofn.Flags |= OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
     }
     const BOOL chosen = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
     if (!chosen)

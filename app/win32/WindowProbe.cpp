@@ -1,6 +1,7 @@
 // orvex-setup-probe.exe: reads the running main window from outside, as an accessibility
 // tool would, for the check under Wine; not part of the program. Prints the title, the test
-// list's rows and whether "Run >" is enabled. Exit status 1 when no main window is open.
+// list's rows, whether "Run >" is enabled and the text of a message box of the program's that
+// is open. Exit status 1 when no main window is open.
 #include "app/win32/WinApi.h"
 
 #include <cstdio>
@@ -41,5 +42,8 @@ int main()
         std::printf("row %s\n", Narrow(row).c_str());
     }
     std::printf("run %s\n", IsWindowEnabled(GetDlgItem(main, ID_RUN)) ? "enabled" : "disabled");
+    // A message box carries the program's base name as caption; its text is control 0xFFFF.
+    if (HWND box = FindWindowW(L"#32770", L"orvex-setup"))
+        std::printf("box %s\n", WindowText(GetDlgItem(box, 0xFFFF)).c_str());
     return 0;
 }

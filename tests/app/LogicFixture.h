@@ -7,14 +7,13 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include "app/MainWindowLogic.h"
 #include "link/System.h"
 #include "sim/Board.h"
 #include "tests/app/FakeDesktopOperator.h"
 #include "tests/app/FakeMainView.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace orvex::test {
 
@@ -28,30 +27,6 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
 {
     std::ofstream(path, std::ios::binary) << bytes;
 }
-
-// A full disk, as far as this process can tell: writes past bytes fail (root included).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousSignal_ = ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        ::signal(SIGXFSZ, previousSignal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    sighandler_t previousSignal_;
-};
 
 class LogicFixture : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include <climits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/CommandId.h"
 #include "app/DeviceSetup.h"
@@ -235,6 +236,31 @@ TEST_F(MainWindowLogic, SaveLogReplacesTheFileOnlyWhenTheWholeLogIsWritten)
     logic->OnCommand(IdSaveLog);
     EXPECT_TRUE(op.messages.empty());
     EXPECT_EQ(ReadBytes(path), "LPT port test: OK\n" + std::string(4096, 'x') + "\n\n");
+}
+
+TEST_F(MainWindowLogic, SaveLogWhereNoFileCanBeCreatedCannotOpenIt)
+{
+    StartLogic();
+    view.log = "one\r\ntwo\r\n";
+    WriteBytes(dir / "plain", "a file, not a folder");
+    std::filesystem::create_directory(dir / "folder");
+    std::filesystem::create_directory(dir / "read-only");
+    std::filesystem::permissions(dir / "read-only", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::vector<std::filesystem::path> paths = {dir / "no-such-folder" / "run.log", dir / "plain" / "run.log",
+                                                dir / "folder"};
+    // Permission bits do not stop root.
+    if (::geteuid() != 0)
+        paths.push_back(dir / "read-only" / "run.log");
+    for (const auto& path : paths) {
+        op.messages.clear();
+        op.saveAnswers = {path.string()};
+        logic->OnCommand(IdSaveLog);
+        EXPECT_EQ(op.messages, (std::vector<ShownMessage>{{MessageKind::Plain, "Error open file!"}})) << path;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "read-only"));
+    EXPECT_EQ(ReadBytes(dir / "plain"), "a file, not a folder");
+    std::filesystem::permissions(dir / "read-only", std::filesystem::perms::owner_all);
 }
 
 TEST_F(MainWindowLogic, SaveLogNeverReplacesADeviceOrFifo)

@@ -114,13 +114,30 @@ TEST_F(FileIoTest, AFailedWriteLeavesWhatWasThereAndNoTemporary)
     // Renaming a file over a non-empty folder fails after the new contents were written.
     fs::create_directories(dir / "busy" / "inside");
     std::string error;
-    EXPECT_FALSE(WriteFileReplacing((dir / "busy").string(), "x", error));
+    WriteStep step = WriteStep::Open;
+    EXPECT_FALSE(WriteFileReplacing((dir / "busy").string(), "x", error, &step));
     EXPECT_FALSE(error.empty());
+    EXPECT_EQ(step, WriteStep::Write);
     EXPECT_TRUE(fs::is_directory(dir / "busy" / "inside"));
     EXPECT_EQ(EntriesInDir(), 1u);
 
-    EXPECT_FALSE(WriteFileReplacing((dir / "no-such-folder" / "f").string(), "x", error));
-    EXPECT_EQ(error, "No such file or directory");
+    std::ofstream(dir / "plain") << "a file, not a folder";
+    const struct {
+        fs::path path;
+        const char* error;
+        WriteStep step;
+    } cases[] = {
+        {dir / "no-such-folder" / "f", "No such file or directory", WriteStep::Open},
+        {dir / "plain" / "f", "Not a directory", WriteStep::Open},
+        {"/dev/full", "No space left on device", WriteStep::Write},
+    };
+    for (const auto& c : cases) {
+        step = c.step == WriteStep::Open ? WriteStep::Write : WriteStep::Open;
+        EXPECT_FALSE(WriteFileReplacing(c.path.string(), "x", error, &step)) << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
+        EXPECT_EQ(step, c.step) << c.path;
+    }
+    EXPECT_EQ(EntriesInDir(), 2u);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "services/Information.h"
 #include "sim/MakeFirmwareFile.h"
 #include "tests/support/FakeLog.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/app/qt/AppFixture.h"
 
 namespace orvex::test {
@@ -261,12 +262,16 @@ TEST_F(MainWindow, SaveLogFailuresAreReported)
         bool asked;
     };
     const std::string lines = "one\r\ntwo\r\n";
+    std::ofstream(dir / "plain") << "a file, not a folder";
+    const std::vector<ShownMessage> cannotOpen = {{MessageKind::Plain, "Error open file!"}};
     const Case cases[] = {
         {"", std::string("unused"), {{MessageKind::Plain, "Data list empty!"}}, false},
         {"one line without a break", std::string("unused"), {{MessageKind::Plain, "Data list empty!"}}, false},
         {lines, std::nullopt, {}, true},
-        {lines, dir.string(), {{MessageKind::Plain, "Error open file!"}}, true},
-        {lines, std::string("/dev/null"), {{MessageKind::Plain, "Error open file!"}}, true}, // never replaced
+        {lines, dir.string(), cannotOpen, true},
+        {lines, (dir / "no-such-folder" / "run.log").string(), cannotOpen, true},
+        {lines, (dir / "plain" / "run.log").string(), cannotOpen, true},
+        {lines, std::string("/dev/null"), cannotOpen, true}, // never replaced
     };
     for (const Case& c : cases) {
         window().ClearLog();
@@ -275,10 +280,20 @@ TEST_F(MainWindow, SaveLogFailuresAreReported)
         op.requests.clear();
         op.saveAnswers = {c.answer};
         window().OnCommand(app::IdSaveLog);
-        EXPECT_EQ(op.messages, c.messages) << c.log;
+        EXPECT_EQ(op.messages, c.messages) << c.log << " to " << c.answer.value_or("(cancelled)");
         EXPECT_EQ(op.requests.size(), c.asked ? 1u : 0u) << c.log;
     }
-    EXPECT_FALSE(std::filesystem::exists(dir / "unused"));
+
+    // A file that opens but cannot be written out whole.
+    op.messages.clear();
+    op.saveAnswers = {(dir / "run.log").string()};
+    {
+        FileSizeLimit fullDisk(4);
+        window().OnCommand(app::IdSaveLog);
+    }
+    EXPECT_EQ(op.messages, (std::vector<ShownMessage>{{MessageKind::Plain, "Error write file!"}}));
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("run.log")) << entry.path() << " left behind";
 }
 
 TEST_F(MainWindow, UpdateFirmwareDisablesTheWindowUntilItEndsEitherWay)
