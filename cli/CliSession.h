@@ -21,6 +21,9 @@ struct CliSession {
     std::ostream& err;        // for "orvex: " lines (see Note)
     bool stderrIsTerminal;    // animations (progress bars) only on a terminal
     Report& report;           // what the run found, for --json and --junit
+    // --json or --junit was given: the report may ask the board for more than the command does
+    // (the serial number and CRC), and only then.
+    bool reportAsked = false;
 
     // An "orvex: " line on standard error, kept in the report as well.
     void Note(const std::string& text);

@@ -46,10 +46,11 @@ struct Report {
     std::string startupFailure; // why the run could not start; empty when it did
     Connection connection = Connection::NotOpened;
 
-    // The controller as last read, and its serial number and CRC when they were read.
+    // The controller as start-up (or info) read it, and its serial number and CRC when they
+    // were read; else why not ("controller in boot mode", "firmware file refused", ...).
     std::optional<ControllerInfo> controller;
     std::optional<SerialAndCrc> serialAndCrc;
-    std::string serialAndCrcNotRead; // why not, when they were not
+    std::string serialAndCrcNotRead;
 
     std::vector<ReportMessage> messages; // every message box, in order
     std::vector<std::string> notes;      // every "orvex: " line, without the prefix

@@ -27,15 +27,12 @@ const char* ConnectionName(Connection c)
 }
 
 template <std::size_t N>
-json ReplyJson(const std::optional<StatusReply<N>>& reply, std::string (*text)(const StatusReply<N>&),
-               const std::string& notRead)
+json ReplyJson(const StatusReply<N>& reply, std::string (*text)(const StatusReply<N>&))
 {
-    if (!reply)
-        return {{"value", nullptr}, {"status", nullptr}, {"error", notRead}};
     return {
-        {"value", reply->complete ? json(text(*reply)) : json(nullptr)},
-        {"status", reply->status >= 0 ? json(reply->status) : json(nullptr)},
-        {"error", OrNull(ReplyError(*reply))},
+        {"value", reply.complete ? json(text(reply)) : json(nullptr)},
+        {"status", reply.status >= 0 ? json(reply.status) : json(nullptr)},
+        {"error", OrNull(ReplyError(reply))},
     };
 }
 
@@ -44,20 +41,16 @@ json ControllerJson(const Report& r)
     if (!r.controller)
         return nullptr;
     const ControllerInfo& info = *r.controller;
-    std::optional<StatusReply<16>> serial;
-    std::optional<StatusReply<6>> crc;
-    if (r.serialAndCrc) {
-        serial = r.serialAndCrc->serial;
-        crc = r.serialAndCrc->crc;
-    }
+    const std::optional<SerialAndCrc>& read = r.serialAndCrc;
     return {
         {"bootVersion", VersionText(info.bootVersion)},
         {"firmwareVersion", VersionText(info.firmwareVersion)},
         {"ramSizeKb", info.ramSizeKb},
         {"mcuSpeed", info.mcuSpeed},
         {"fpgaSpeed", info.fpgaSpeed},
-        {"serialNumber", ReplyJson<16>(serial, SerialText, r.serialAndCrcNotRead)},
-        {"crc", ReplyJson<6>(crc, CrcText, r.serialAndCrcNotRead)},
+        {"serialNumber", read ? ReplyJson<16>(read->serial, SerialText) : json(nullptr)},
+        {"crc", read ? ReplyJson<6>(read->crc, CrcText) : json(nullptr)},
+        {"serialAndCrcNotRead", read ? json(nullptr) : json(r.serialAndCrcNotRead)},
     };
 }
 

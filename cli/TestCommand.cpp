@@ -69,6 +69,7 @@ int ListTests(Log& log)
 int RunTests(CliSession& s, const TestRequest& request)
 {
     RecordController(s);
+    ReadSerialAndCrcForReport(s);
     CliTestHost host(s.log);
     TestOptions options;
     options.timerTolerancePercent = request.timerTolerancePercent;

@@ -47,7 +47,16 @@ int Update(CliSession& s, const std::string& path)
     ProgressBar bar(s.err, s.stderrIsTerminal);
     BarAwareOperator op(s.op, bar);
     UpdateReport& u = *s.report.update;
-    const UpdateResult result = UpdateFirmware(*s.sys, op, bar, path, &u.record);
+    // The report's reads wait until the file has passed its checks: a refused file costs the
+    // controller nothing.
+    const auto file = std::make_unique<FirmwareFile>();
+    UpdateResult result = UpdateResult::NotStarted;
+    if (AcceptFirmwareFile(op, path, *file, u.record)) {
+        ReadSerialAndCrcForReport(s);
+        result = UpdateFirmware(*s.sys, op, bar, *file, &u.record);
+    } else {
+        s.report.serialAndCrcNotRead = "firmware file refused";
+    }
     u.result = ResultName(result);
     if (!u.record.fileError.empty())
         s.Note(path + ": " + u.record.fileError);

@@ -18,6 +18,7 @@
 #include "cli/CliOperator.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
+#include "cli/ControllerRecord.h"
 #include "cli/Report.h"
 #include "cli/ReportJson.h"
 #include "cli/ReportJunit.h"
@@ -116,17 +117,6 @@ int WriteStdout(const std::string& text)
     return ExitFailed;
 }
 
-Connection ConnectionAfterOpen(const System& sys, bool controllerFound)
-{
-    if (!controllerFound)
-        return Connection::NotDetected;
-    if (sys.port.PortBase == 0)
-        return Connection::PortNotFound;
-    if (sys.ControllerInfo.firmwareVersion == 0)
-        return Connection::BootMode;
-    return Connection::Detected;
-}
-
 // Start-up as the desktop program runs it, then the command. Returns the exit status.
 int RunWithBoard(const Command& chosen, const GlobalOptions& o, CliSession& session, CliOperator& op)
 {
@@ -161,7 +151,7 @@ int RunWithBoard(const Command& chosen, const GlobalOptions& o, CliSession& sess
     }
     report.portAccess = true;
     if (chosen.needsConnection)
-        report.connection = ConnectionAfterOpen(sys, started.controllerFound);
+        report.connection = ConnectionAfterStartUp(sys, started);
 
     // A signal during start-up stops the run before its command.
     session.sys = &sys;
@@ -263,7 +253,8 @@ int main(int argc, char** argv)
     CliLog log(files.JsonToStdout() ? std::cerr : std::cout);
     CliOperator op(std::cerr, options.yes);
     Report report;
-    CliSession session{nullptr, log, op, std::cerr, StderrIsTerminal(), report};
+    const bool reportAsked = !files.json.empty() || !files.junit.empty();
+    CliSession session{nullptr, log, op, std::cerr, StderrIsTerminal(), report, reportAsked};
 
     int status = 0;
     if (boardless) {

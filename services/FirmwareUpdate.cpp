@@ -161,25 +161,28 @@ private:
 };
 } // namespace
 
-UpdateResult UpdateFirmware(System& sys, Operator& op, ProgressFactory& progress, const std::string& path,
+bool AcceptFirmwareFile(Operator& op, const std::string& path, FirmwareFile& file, UpdateRecord& record)
+{
+    if (!AcceptFile(op, ReadFirmwareFile(path, file, &record.fileError), file.header))
+        return false;
+    record.fileAccepted = true;
+    record.fileVersion = file.header.fileVersion;
+    record.blocks = file.blocks;
+    return true;
+}
+
+UpdateResult UpdateFirmware(System& sys, Operator& op, ProgressFactory& progress, const FirmwareFile& file,
                             UpdateRecord* record)
 {
     UpdateRecord local;
     UpdateRecord& rec = record ? *record : local;
-    // The buffer is large; it lives for this run only.
-    const auto file = std::make_unique<FirmwareFile>();
-    if (!AcceptFile(op, ReadFirmwareFile(path, *file, &rec.fileError), file->header))
-        return UpdateResult::NotStarted;
-    rec.fileAccepted = true;
-    rec.fileVersion = file->header.fileVersion;
-    rec.blocks = file->blocks;
-    if (!ConfirmVersion(op, file->header.fileVersion, sys.ControllerInfo.firmwareVersion))
+    if (!ConfirmVersion(op, file.header.fileVersion, sys.ControllerInfo.firmwareVersion))
         return UpdateResult::NotStarted;
 
-    ProgressWindow window(progress, file->header.payloadLength);
-    if (!OpenUpdate(sys, op, file->header))
+    ProgressWindow window(progress, file.header.payloadLength);
+    if (!OpenUpdate(sys, op, file.header))
         return UpdateResult::Failed;
-    const bool completed = SendBlocks(sys, op, *file, *window, rec.blocksSent);
+    const bool completed = SendBlocks(sys, op, file, *window, rec.blocksSent);
     FlushReplies(sys.link);
     if (completed)
         op.ShowMessage(MessageKind::Plain, "Update complete");
@@ -188,6 +191,18 @@ UpdateResult UpdateFirmware(System& sys, Operator& op, ProgressFactory& progress
     ReadInfo(sys.link, sys.ControllerInfo);
     rec.finalVersion = sys.ControllerInfo.firmwareVersion;
     return completed ? UpdateResult::Completed : UpdateResult::Failed;
+}
+
+UpdateResult UpdateFirmware(System& sys, Operator& op, ProgressFactory& progress, const std::string& path,
+                            UpdateRecord* record)
+{
+    UpdateRecord local;
+    UpdateRecord& rec = record ? *record : local;
+    // The buffer is large; it lives for this run only.
+    const auto file = std::make_unique<FirmwareFile>();
+    if (!AcceptFirmwareFile(op, path, *file, rec))
+        return UpdateResult::NotStarted;
+    return UpdateFirmware(sys, op, progress, *file, &rec);
 }
 
 } // namespace orvex

@@ -10,6 +10,7 @@ namespace orvex {
 
 class Operator;
 class ProgressFactory;
+struct FirmwareFile;
 struct System;
 
 enum class UpdateResult {
@@ -30,6 +31,16 @@ struct UpdateRecord {
 
 // Message boxes go to op (normally sys.op; a front end may pass one that shares the progress
 // window's output); nothing is written to the log.
+
+// Reads and checks the file at path; a file that cannot be used gets its box. Sends nothing,
+// so a caller may speak to the controller between this and the update of the file.
+bool AcceptFirmwareFile(Operator& op, const std::string& path, FirmwareFile& file, UpdateRecord& record);
+
+// The version check, the question and the update, for a file that AcceptFirmwareFile took.
+UpdateResult UpdateFirmware(System& sys, Operator& op, ProgressFactory& progress, const FirmwareFile& file,
+                            UpdateRecord* record = nullptr);
+
+// The command: the file at path, then its update.
 UpdateResult UpdateFirmware(System& sys, Operator& op, ProgressFactory& progress, const std::string& path,
                             UpdateRecord* record = nullptr);
 

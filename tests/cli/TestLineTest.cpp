@@ -88,12 +88,35 @@ TEST_F(TestLine, TheReportRecordsTheIdentityAsRead)
     EXPECT_EQ(controller["crc"]["status"], 7);
     EXPECT_EQ(controller["crc"]["error"], "status byte 7");
 
-    // test reads them too, without a word in the log; with no controller it says why not.
-    ASSERT_EQ(Orvex("--board sim:silent test 2 --json report.json").status, 0);
-    const json silent = Report();
-    EXPECT_EQ(silent["startup"]["connection"], "not detected");
-    EXPECT_EQ(silent["controller"]["serialNumber"]["error"], "controller not detected");
-    EXPECT_EQ(silent["messages"][0]["text"], "Hardware not detected!");
+    // test and update read them for the report too, without a word in the log; where they
+    // cannot or may not, the report says why not.
+    const struct {
+        const char* args;
+        const char* connection;
+        const char* notRead; // nullptr: read
+    } cases[] = {
+        {"--board sim test 2", "detected", nullptr},
+        {"--board sim update missing.bfw", "detected", "firmware file refused"},
+        {"--board sim:silent test 2", "not detected", "controller not detected"},
+        {"--board sim:boot test 2", "boot mode", "controller in boot mode"},
+        {"--board sim:boot update missing.bfw", "boot mode", "firmware file refused"}, // checked first
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = Orvex(std::string(c.args) + " --json report.json");
+        EXPECT_EQ(run.out.find("Serial"), std::string::npos) << c.args;
+        const json report = Report();
+        EXPECT_EQ(report["startup"]["connection"], c.connection) << c.args;
+        const json& read = report["controller"];
+        if (c.notRead) {
+            EXPECT_EQ(read["serialAndCrcNotRead"], c.notRead) << c.args;
+            EXPECT_EQ(read["serialNumber"], nullptr) << c.args;
+            EXPECT_EQ(read["crc"], nullptr) << c.args;
+        } else {
+            EXPECT_EQ(read["serialAndCrcNotRead"], nullptr) << c.args;
+            EXPECT_EQ(read["serialNumber"]["value"], "4F52-5658-0001-0203-1020-3040-5060-7080") << c.args;
+            EXPECT_EQ(read["crc"]["value"], "1234 - 5678 - ABCD") << c.args;
+        }
+    }
 }
 
 TEST_F(TestLine, LostOutputIsAFailure)

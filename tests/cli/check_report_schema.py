@@ -23,12 +23,14 @@ RUNS = [
     (["--board", "sim:silent", "info"], 1),
     (["--board", "sim:boot", "info"], 1),
     (["--board", "sim", "--port", "2", "info"], 1),
+    (["--board", "sim:boot", "test", "2"], 0),
     (["--board", "unix:/nonexistent/orvex.sock", "test", "all"], 1),
     (["--board", "floppy", "info"], 2),
     (["--board", "sim", "update", "DEMO", "--yes"], 0),
     (["--board", "sim", "update", "DEMO"], 1),
     (["--board", "sim", "update", "missing.bfw", "--yes"], 1),
     (["--board", "sim:block-ack=2:7", "update", "DEMO", "--yes"], 1),
+    (["--board", "sim:boot", "update", "DEMO", "--yes"], 0),
 ]
 
 
