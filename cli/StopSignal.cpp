@@ -22,8 +22,18 @@ extern "C" void OnStopSignal(int signal)
 
 void InstallStopSignals()
 {
+#ifdef _WIN32
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
+#else
+    // Without SA_RESTART a signal ends the system call it arrives in, so that no wait in
+    // the kernel (a socket read, a port driver's retries) outlasts the stop.
+    struct sigaction action{};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+#endif
 }
 
 int StopSignal()

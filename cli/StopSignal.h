@@ -1,5 +1,6 @@
 // SIGINT and SIGTERM as "Stop!": the first one sets the flag that the run reads at its stop
-// points; a second one ends the process at once with 128 + its number.
+// points and ends every wait on the board (the run's deadline reads it too); a second one
+// ends the process at once with 128 + its number.
 #pragma once
 
 namespace orvex::cli {

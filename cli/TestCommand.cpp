@@ -15,6 +15,7 @@
 #include "cli/StopSignal.h"
 #include "diagnostics/TestCatalogue.h"
 #include "diagnostics/TestRunCommands.h"
+#include "link/System.h"
 
 namespace orvex::cli {
 
@@ -85,6 +86,12 @@ int RunTests(CliSession& s, const TestRequest& request)
             }
             RunSingleTest(*s.sys, host, n, &run, options);
         }
+    }
+    // A stop ends the board under the test that is running: that test has no result to trust,
+    // and the report counts it among those the stop kept from running.
+    if (StopSignal() != 0 && !s.sys->backend.RefusalReason().empty() && !run.tests.empty()) {
+        run.tests.pop_back();
+        run.stopped = true;
     }
     s.report.tests = run.tests;
     return run.AllPassed() ? 0 : 1;

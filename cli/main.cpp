@@ -123,7 +123,7 @@ int RunWithBoard(const Command& chosen, const GlobalOptions& o, CliSession& sess
     Report& report = session.report;
     std::string error;
     SystemClock wallClock;
-    RunDeadline deadline(wallClock, o.timeoutSeconds);
+    RunDeadline deadline(wallClock, o.timeoutSeconds, StopSignal);
     std::optional<OpenedBoard> board = OpenBoard(o.boardUri, o.lptNumber, error, {o.tracePath, &deadline});
     if (!board) {
         session.Note(error);
@@ -157,8 +157,9 @@ int RunWithBoard(const Command& chosen, const GlobalOptions& o, CliSession& sess
     session.sys = &sys;
     int status = StopSignal() == 0 ? chosen.run(session) : ExitFailed;
     // A board that went away mid-run leaves its reason behind; the run cannot count as passed.
+    // A stop ends the board too, and says so in its own line.
     const std::string lost = board->backend->RefusalReason();
-    if (!lost.empty()) {
+    if (!lost.empty() && StopSignal() == 0) {
         session.Note(lost);
         if (status == 0)
             status = ExitFailed;

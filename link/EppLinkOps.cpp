@@ -6,8 +6,18 @@ namespace orvex {
 
 namespace {
 
+// A chip with an ECR runs an EPP cycle only with the data lines facing the way the byte goes.
+void FaceData(Link& link, bool reading)
+{
+    if (link.eppReading == reading)
+        return;
+    link.port.PortOut(link.port.PortBase + RegControl, reading ? ControlEppRead : ControlIdle);
+    link.eppReading = reading;
+}
+
 int SendByte(Link& link, int value)
 {
+    FaceData(link, false);
     if (link.WaitPe(StatusPe))
         return 1;
     link.port.PortOut(link.port.PortBase + RegEppData, static_cast<uint8_t>(value));
@@ -16,6 +26,7 @@ int SendByte(Link& link, int value)
 
 int ReceiveByte(Link& link)
 {
+    FaceData(link, true);
     return link.port.PortIn(link.port.PortBase + RegEppData);
 }
 
@@ -33,6 +44,7 @@ int ResetLink(Link& link, int value)
     port.PortOut(status, s | StatusEppTimeout);
     port.PortOut(status, s & ~StatusEppTimeout);
     port.PortOut(port.PortBase + RegControl, ControlIdle);
+    link.eppReading = false;
     return value & 0xFF;
 }
 

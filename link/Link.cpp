@@ -41,6 +41,7 @@ int Link::ResetController()
     port.PortOut(control, 0); // INIT alone
     clock.SleepMs(1);
     port.PortOut(control, ControlIdle); // released: the controller starts
+    eppReading = false;
     clock.SleepMs(60);
     return 0;
 }

@@ -50,6 +50,9 @@ public:
     Operator& op;
     LinkOps ops = EppLinkOps;
     uint8_t LinkError = LinkErrorNone;
+    // Control holds ControlEppRead: the EPP primitives turn the data lines once for a run of
+    // reads, and back before the next write. Every other control write leaves them idle.
+    bool eppReading = false;
 
 private:
     static constexpr int BusyReads = 4000;

@@ -38,6 +38,11 @@ enum ControlBit : uint8_t {
 
 // The port at rest: every line released, the data lines driven by the host.
 constexpr uint8_t ControlIdle = ControlNoInit;
+// Every line released with the data lines turned to inputs: a chip with an ECR runs an EPP
+// read cycle only so (as the kernel's own EPP read sets it up), an EPP write only at ControlIdle.
+constexpr uint8_t ControlEppRead = ControlNoInit | ControlReverse;
+// The control bits such a chip compares before it runs an EPP cycle.
+constexpr uint8_t ControlEppCycleMask = ControlStrobe | ControlAutoFeed | ControlNoInit | ControlSelectIn | ControlReverse;
 
 // Extended control register: the port chip's mode, in bits 7..5.
 enum EcrMode : uint8_t {

@@ -32,7 +32,8 @@ Board::Board(const BoardConfig& config, Clock& clock) : Board(config, &clock) {}
 
 // ownClock_ is declared first, so it exists by the time clock_ may refer to it.
 Board::Board(const BoardConfig& config, Clock* outside)
-    : ownTime_(outside == nullptr), clock_(outside != nullptr ? *outside : ownClock_), controller_(config, clock_)
+    : ownTime_(outside == nullptr), clock_(outside != nullptr ? *outside : ownClock_), controller_(config, clock_),
+      hasEcr_(config.hasEcr), eppAnyControl_(config.eppAnyControl)
 {
     const auto port = std::find_if(config.ports.begin(), config.ports.end(), [](uint16_t b) { return b != 0; });
     base_ = port == config.ports.end() ? 0 : *port;
@@ -113,11 +114,11 @@ void Board::RefreshStatus()
         return 0xFF;
     switch (static_cast<uint16_t>(address - base_)) {
     case RegData:
-        return mode() == EcrPs2Byte && (control_ & ControlReverse) ? lines_ : data_;
+        return (mode() == EcrPs2Byte || !hasEcr_) && (control_ & ControlReverse) ? lines_ : data_;
     case RegControl:
         return control_;
     case RegEcr:
-        return ecr_;
+        return hasEcr_ ? ecr_ : 0xFF;
     default:
         return 0xFF;
     }
@@ -144,8 +145,10 @@ void Board::RefreshStatus()
         }
         break;
     case RegEcr:
-        ecr_ = value;
-        SelectBus();
+        if (hasEcr_) {
+            ecr_ = value;
+            SelectBus();
+        }
         break;
     default:
         break;
@@ -200,11 +203,12 @@ void Board::SetBusy(bool busy)
 }
 
 // Which of the two ways to the controller is open: EPP cycles, or the handshake on the
-// control lines. Neither while INIT holds the controller in reset.
+// control lines; a chip without an ECR keeps both open. Neither while INIT holds the
+// controller in reset.
 void Board::SelectBus()
 {
-    eppBus_ = !inReset_ && mode() == EcrEpp;
-    handshakeBus_ = !inReset_ && mode() != EcrEpp;
+    eppBus_ = !inReset_ && (mode() == EcrEpp || !hasEcr_);
+    handshakeBus_ = !inReset_ && (mode() != EcrEpp || !hasEcr_);
 }
 
 void Board::WriteControl(uint8_t value)
@@ -257,6 +261,8 @@ inline void Board::StepHandshake(uint8_t before, uint8_t value)
 // which the rest of the read then need not prepare for.
 uint8_t Board::ReadEpp()
 {
+    if (!EppCycleRuns(ControlEppRead))
+        return 0xFF; // no cycle runs, and the bus floats high
     if (eppBus_ && ownTime_ && ownClock_.Ticks() >= controller_.ReplyDue())
         return controller_.FetchByte();
     return ReadEppOnAnyClock();
@@ -271,6 +277,8 @@ uint8_t Board::ReadEppOnAnyClock()
 
 void Board::WriteEpp(uint8_t value)
 {
+    if (!EppCycleRuns(ControlIdle))
+        return;
     if (eppBus_ && controller_.ReadyForByte())
         controller_.TakeByte(value);
     else
@@ -281,7 +289,7 @@ void Board::WriteEpp(uint8_t value)
 // cycle never ran. Either way a read sees the bus float high.
 uint8_t Board::MissEppCycle()
 {
-    if (mode() == EcrEpp) {
+    if (mode() == EcrEpp || !hasEcr_) {
         eppTimeout_ = true;
         statusState_ = StatusStale;
     }

@@ -57,6 +57,11 @@ private:
     uint8_t ReadEpp();
     [[gnu::noinline]] uint8_t ReadEppOnAnyClock();
     void WriteEpp(uint8_t value);
+    // Whether the chip runs an EPP cycle with the data lines facing as facing says.
+    bool EppCycleRuns(uint8_t facing) const
+    {
+        return eppAnyControl_ || (control_ & ControlEppCycleMask) == facing;
+    }
     [[gnu::noinline]] uint8_t MissEppCycle();
     // The port chip's mode, as the ECR selects it.
     uint8_t mode() const { return ecr_ & EcrModeMask; }
@@ -76,6 +81,8 @@ private:
     uint8_t lines_ = 0xFF;   // what the controller drives on the data lines when they are inputs
     uint8_t control_ = ControlIdle;
     uint8_t ecr_ = 0x00;
+    const bool hasEcr_;        // without an ECR the chip is PS/2 and EPP at once
+    const bool eppAnyControl_;
     bool busy_ = true;       // BUSY line: high while idle, low to acknowledge a strobe or offer a byte
     bool eppTimeout_ = false;
     bool inReset_ = false;   // INIT held asserted

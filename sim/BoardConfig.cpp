@@ -204,6 +204,11 @@ const Option Options[] = {
     {"write-time", true, [](auto v, BoardConfig& c) { return ParseField(v, c.bootLoader.writeTimeUs, 10000000); }},
     {"status-high", true, [](auto v, BoardConfig& c) { return ParseField(v, c.statusStuckHigh); }},
     {"status-low", true, [](auto v, BoardConfig& c) { return ParseField(v, c.statusStuckLow); }},
+    {"no-ecr", false, [](auto, BoardConfig& c) {
+         c.hasEcr = false;
+         return true;
+     }},
+    {"epp-any-control", false, [](auto, BoardConfig& c) { return c.eppAnyControl = true; }},
     {"take-bytes", true, [](auto v, BoardConfig& c) { return ParseField(v, c.takeBytes, 0x7FFFFFFF); }},
     {"timer-unit", true, [](auto v, BoardConfig& c) { return ParseField(v, c.timerUnitMicros, 10000000); }},
     {"serial-loopback", false, [](auto, BoardConfig& c) { return c.serialLoopback = true; }},

@@ -69,6 +69,10 @@ struct BoardConfig {
     uint8_t statusStuckHigh = 0;
     uint8_t statusStuckLow = 0;
     long takeBytes = -1;           // PE stays low once the controller has taken this many bytes
+    // The port chip. By default it has an ECR and runs an EPP cycle only when the control
+    // lines are released and the data lines face the way the byte goes.
+    bool hasEcr = true;            // without one, base+0x402 floats and EPP cycles are always on
+    bool eppAnyControl = false;    // EPP cycles run whatever the control register holds
     // The peripherals and the test cores' logic.
     unsigned timerUnitMicros = 1000; // command 0x0C waits its argument times this
     bool serialLoopback = false;     // the serial transmit line wired to the receive line

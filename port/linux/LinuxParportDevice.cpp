@@ -15,7 +15,9 @@ LinuxParportDevice::~LinuxParportDevice()
 int LinuxParportDevice::Open(const std::string& path)
 {
     Close();
-    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    // Blocking, ppdev retries a timed-out EPP read until a byte comes, for ever; without
+    // blocking it answers short, and the link's own counted waits stay the only waits.
+    fd_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     return fd_ < 0 ? errno : 0;
 }
 

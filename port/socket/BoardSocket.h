@@ -44,7 +44,8 @@ int ListenBoardSocket(const std::string& uri, std::string& bound, std::string& e
 #endif
 
 // How one transfer on a connected board socket ended.
-enum class SocketTransfer { Done, Closed, TimedOut, Failed };
+// Interrupted: a signal came before anything moved; the caller decides whether to go on.
+enum class SocketTransfer { Done, Closed, TimedOut, Failed, Interrupted };
 
 // A send or receive that waits longer than timeoutMs ends as TimedOut.
 void SetBoardSocketTimeout(BoardSocketHandle socket, int timeoutMs);

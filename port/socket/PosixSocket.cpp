@@ -245,7 +245,7 @@ SocketTransfer ReceiveFromBoardSocket(int fd, uint8_t& byte, std::string& detail
         if (n == 1)
             return SocketTransfer::Done;
         if (n < 0 && errno == EINTR)
-            continue;
+            return SocketTransfer::Interrupted;
         if (n == 0 || errno == ECONNRESET)
             return SocketTransfer::Closed;
         if (errno == EAGAIN || errno == EWOULDBLOCK)

@@ -18,7 +18,13 @@ uint8_t SocketBackend::Read(uint16_t address)
         return 0xFF;
     uint8_t value = 0;
     std::string detail;
-    if (!Transferred(ReceiveFromBoardSocket(socket_, value, detail), "reading from the board failed", detail))
+    SocketTransfer received = ReceiveFromBoardSocket(socket_, value, detail);
+    // A signal ends the wait; a stop or the deadline behind it ends the board.
+    while (received == SocketTransfer::Interrupted && WithinDeadline())
+        received = ReceiveFromBoardSocket(socket_, value, detail);
+    if (received == SocketTransfer::Interrupted)
+        return 0xFF;
+    if (!Transferred(received, "reading from the board failed", detail))
         return 0xFF;
     answered_ = true;
     return value;
@@ -73,6 +79,7 @@ bool SocketBackend::Transferred(SocketTransfer result, const char* failure, cons
         FailTimedOut();
         break;
     case SocketTransfer::Failed:
+    case SocketTransfer::Interrupted:
         Fail(failure, detail);
         break;
     }

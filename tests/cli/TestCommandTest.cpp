@@ -41,11 +41,13 @@ TEST_F(TestCommandTest, AllTestsLogsAsTheWindowDoesAndPasses)
         const ProgramRun run = Orvex(std::string("--board sim --mode ") + mode + " test all");
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
-        const std::string rate = std::string(mode) == "epp" ? "500000" : "142857";
+        const bool epp = std::string(mode) == "epp";
+        const std::string rate = epp ? "500000" : "142857";
+        const std::string rxRate = epp ? "499995" : "142857"; // EPP turns the data lines before the run
         EXPECT_EQ(run.out.substr(0, run.out.find("Timer")), "Start tests...\n"
                                                              "LPT port test: Speed 1000000\n"
                                                              "LPT Tx test: Speed " + rate + "\n"
-                                                             "LPT Rx test: Speed " + rate + ". passed\n");
+                                                             "LPT Rx test: Speed " + rxRate + ". passed\n");
         EXPECT_TRUE(run.out.ends_with("PWM test: ok\n"
                                       "Serial port test: ok\n"
                                       "Generator test: passed\n"
@@ -60,8 +62,8 @@ TEST_F(TestCommandTest, TestsByNameOrNumberRunOneAfterTheOther)
 {
     const ProgramRun run = Orvex("--board sim test \"LPT Rx\" 4 pwm");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "LPT Rx test: Speed 500000. passed\n"
-                       "LPT Rx test: Speed 500000. passed\n"
+    EXPECT_EQ(run.out, "LPT Rx test: Speed 499995. passed\n"
+                       "LPT Rx test: Speed 499995. passed\n"
                        "PWM test: ok\n");
 }
 

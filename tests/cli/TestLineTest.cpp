@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,10 +148,10 @@ TEST_F(TestLine, JsonToStandardOutputMovesTheLogToStandardError)
     const json report = json::parse(run.out);
     EXPECT_EQ(report["schema"], "orvex-report/1");
     ASSERT_EQ(report["tests"].size(), 2u);
-    EXPECT_EQ(report["tests"][0]["value"], 500000);
+    EXPECT_EQ(report["tests"][0]["value"], 499995);
     EXPECT_EQ(report["tests"][0]["unit"], "bytes/s");
     EXPECT_FALSE(report["tests"][1].contains("value")) << "PWM measures nothing";
-    EXPECT_EQ(run.err, "LPT Rx test: Speed 500000. passed\nPWM test: ok\n");
+    EXPECT_EQ(run.err, "LPT Rx test: Speed 499995. passed\nPWM test: ok\n");
 }
 
 TEST_F(TestLine, ReportFileNamesAreChecked)
@@ -171,12 +173,12 @@ TEST_F(TestLine, TimerFailsOutsideItsToleranceButPrintsItsFigure)
         int status;
         double value;
     } cases[] = {
-        {"--board sim test Timer", "Timer test: 1.000020\n", 0, 1.00002},
-        {"--board sim:timer-unit=2000 test Timer", "Timer test: 2.000020\n", 1, 2.00002},
-        {"--board sim:timer-unit=0 test Timer", "Timer test: 0.000024\n", 1, 0.000024},
-        {"--board sim:timer-unit=1030 test Timer", "Timer test: 1.030020\n", 1, 1.03002},
-        {"--board sim:timer-unit=1030 --timer-tolerance 5 test Timer", "Timer test: 1.030020\n", 0, 1.03002},
-        {"--board sim:timer-unit=2000 test Timer --timer-tolerance=150", "Timer test: 2.000020\n", 0, 2.00002},
+        {"--board sim test Timer", "Timer test: 1.000028\n", 0, 1.000028},
+        {"--board sim:timer-unit=2000 test Timer", "Timer test: 2.000028\n", 1, 2.000028},
+        {"--board sim:timer-unit=0 test Timer", "Timer test: 0.000032\n", 1, 0.000032},
+        {"--board sim:timer-unit=1030 test Timer", "Timer test: 1.030028\n", 1, 1.030028},
+        {"--board sim:timer-unit=1030 --timer-tolerance 5 test Timer", "Timer test: 1.030028\n", 0, 1.030028},
+        {"--board sim:timer-unit=2000 test Timer --timer-tolerance=150", "Timer test: 2.000028\n", 0, 2.000028},
     };
     for (const auto& c : cases) {
         const ProgramRun run = Orvex(std::string(c.args) + " --json report.json");
@@ -249,7 +251,7 @@ TEST_F(TestLine, JunitHasOneCasePerTestAndFailuresAsFailureElements)
     EXPECT_NE(xml.find("    <property name=\"serialNumber\" value=\"4F52-5658-0001-0203-1020-3040-5060-7080\"/>\n"),
               std::string::npos);
     EXPECT_NE(xml.find("<testcase classname=\"orvex\" name=\"LPT Rx\" time=\""), std::string::npos);
-    EXPECT_NE(xml.find("    <system-out>Speed 500000. passed\n</system-out>\n  </testcase>\n"), std::string::npos);
+    EXPECT_NE(xml.find("    <system-out>Speed 499995. passed\n</system-out>\n  </testcase>\n"), std::string::npos);
     EXPECT_NE(xml.find("    <failure type=\"failed\" message=\"error 10\">error 10\n</failure>\n"
                        "    <system-out>error 10\n</system-out>\n  </testcase>\n</testsuite>\n"),
               std::string::npos)
@@ -331,7 +333,7 @@ private:
     pid_t pid_ = -1;
 };
 
-TEST_F(TestLine, SignalStopsAllTestsAfterTheRunningTest)
+TEST_F(TestLine, SignalStopsAllTestsCuttingTheRunningTestShort)
 {
     for (const int signal : {SIGINT, SIGTERM}) {
         for (const char* name : {"out", "err", "report.json", "report.xml"})
@@ -341,7 +343,7 @@ TEST_F(TestLine, SignalStopsAllTestsAfterTheRunningTest)
         ASSERT_TRUE(orvex.WaitForLog("Timer test: "));
         orvex.Signal(signal);
         EXPECT_EQ(orvex.Wait(std::chrono::seconds(60)), 128 + signal);
-        // "Timer" ran to its end; "\r\nStop" took the place of its result, and nothing followed.
+        // "Timer" was cut short; "\r\nStop" took the place of its result, and nothing followed.
         EXPECT_TRUE(orvex.Out().ends_with("Timer test: \nStop")) << orvex.Out();
         const std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
         EXPECT_EQ(orvex.Err(), "orvex: stopped by " + name + "\n");
@@ -349,23 +351,45 @@ TEST_F(TestLine, SignalStopsAllTestsAfterTheRunningTest)
         EXPECT_EQ(report["stopped"], true);
         EXPECT_EQ(report["signal"], name);
         EXPECT_EQ(report["exitStatus"], 128 + signal);
-        ASSERT_EQ(report["tests"].size(), 4u);
-        EXPECT_EQ(report["tests"][3]["result"], "20.000020\r\n");
+        ASSERT_EQ(report["tests"].size(), 3u) << "the cut test has no result";
         const std::string junit = Slurp(dir / "report.xml");
-        EXPECT_NE(junit.find("errors=\"6\""), std::string::npos) << junit;
+        EXPECT_NE(junit.find("errors=\"7\""), std::string::npos) << junit;
         EXPECT_NE(junit.find("message=\"not run: stopped by " + name + "\""), std::string::npos) << junit;
     }
 }
 
-TEST_F(TestLine, SignalStopsAListOfTestsBetweenTests)
+TEST_F(TestLine, SignalStopsAListOfTestsInTheRunningTest)
 {
     Background orvex(dir, "--board sim:timer-unit=20000 test 2 Timer 2 --json report.json");
     ASSERT_TRUE(orvex.WaitForLog("Timer test: "));
     orvex.Signal(SIGINT);
     EXPECT_EQ(orvex.Wait(std::chrono::seconds(60)), 130);
-    EXPECT_EQ(orvex.Out(), "LPT port test: Speed 1000000\nTimer test: 20.000020\n");
-    EXPECT_EQ(Report()["tests"].size(), 2u);
+    EXPECT_TRUE(orvex.Out().starts_with("LPT port test: Speed 1000000\nTimer test: ")) << orvex.Out();
+    EXPECT_EQ(Report()["tests"].size(), 1u) << "the cut test has no result";
     EXPECT_EQ(Report()["stopped"], true);
+}
+
+// A board that takes the connection and never answers keeps orvex in the kernel, waiting for
+// a socket read that would last the board socket's 5 s: the signal ends that wait.
+TEST_F(TestLine, SignalEndsAWaitInsideTheKernel)
+{
+    const fs::path socketPath = dir / "mute.sock";
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0); // the connection waits in the backlog, unanswered
+
+    Background orvex(dir, "--board unix:" + socketPath.string() + " info");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto signalled = std::chrono::steady_clock::now();
+    orvex.Signal(SIGTERM);
+    EXPECT_EQ(orvex.Wait(std::chrono::seconds(30)), 143);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2))
+        << "the wait in the kernel went on after the signal";
+    EXPECT_TRUE(orvex.Err().ends_with("orvex: stopped by SIGTERM\n")) << orvex.Err();
+    close(listener);
 }
 
 TEST_F(TestLine, SecondSignalEndsAtOnce)
@@ -373,11 +397,13 @@ TEST_F(TestLine, SecondSignalEndsAtOnce)
     // This "Timer" would take many minutes.
     Background orvex(dir, "--board sim:timer-unit=5000000 test all --json report.json");
     ASSERT_TRUE(orvex.WaitForLog("Timer test: "));
+    // The first signal ends the run within milliseconds: the second comes before that. The
+    // two may be taken in either order; whichever comes second ends the process with its number.
     orvex.Signal(SIGINT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     orvex.Signal(SIGTERM);
-    EXPECT_EQ(orvex.Wait(std::chrono::seconds(30)), 143);
-    EXPECT_FALSE(fs::exists(dir / "report.json"));
+    const int status = orvex.Wait(std::chrono::seconds(30));
+    EXPECT_TRUE(status == 130 || status == 143) << status;
+    EXPECT_FALSE(fs::exists(dir / "report.json")) << "ended at once, with no report";
 }
 
 } // namespace

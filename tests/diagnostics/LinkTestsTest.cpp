@@ -12,6 +12,8 @@ protected:
     int mode() const { return GetParam(); }
     // The byte rate of a handshake: 2 port accesses a byte in EPP, 7 in BiDir.
     const char* byteRate() const { return mode() == LinkModeEpp ? "500000" : "142857"; }
+    // Receiving, EPP turns the data lines once before the run of 50000 bytes: one access more.
+    const char* rxRate() const { return mode() == LinkModeEpp ? "499995" : "142857"; }
 };
 
 TEST_P(LinkTestsTest, PassReportsTheRatesOfTheVirtualPort)
@@ -22,7 +24,7 @@ TEST_P(LinkTestsTest, PassReportsTheRatesOfTheVirtualPort)
     const TestOutcome tx = s.Run(TestLptTx);
     EXPECT_EQ(tx.result, std::string("Speed ") + byteRate() + "\r\n");
     const TestOutcome rx = s.Run(TestLptRx);
-    EXPECT_EQ(rx.result, std::string("Speed ") + byteRate() + ". passed\r\n");
+    EXPECT_EQ(rx.result, std::string("Speed ") + rxRate() + ". passed\r\n");
     for (const TestOutcome& out : {port, tx, rx}) {
         EXPECT_EQ(out.status, 0);
         EXPECT_EQ(out.verdict, Verdict::Passed);
@@ -83,7 +85,7 @@ TEST_P(LinkTestsTest, FailureRows)
         const TestOutcome out = s.Run(f.test);
         std::string expected = f.result;
         if (const size_t at = expected.find("RATE"); at != std::string::npos)
-            expected.replace(at, 4, byteRate());
+            expected.replace(at, 4, rxRate());
         EXPECT_EQ(out.result, expected) << f.name;
         EXPECT_EQ(out.verdict, Verdict::Failed) << f.name;
         EXPECT_EQ(out.status, 0) << f.name;

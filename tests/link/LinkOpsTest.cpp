@@ -101,6 +101,38 @@ TEST(EppLink, PrimitivesUseTheEppDataRegisterAndRawStatus)
     EXPECT_EQ(r.link.ReceiveByte(), 0x99);
 }
 
+// A chip with an ECR runs an EPP read cycle only with the data lines turned to inputs, and a
+// write only with them driven: the lines turn once for a run of reads and back for the next write.
+TEST(EppLink, DataLinesTurnOnceForARunOfReadsAndBackForTheNextWrite)
+{
+    Rig r;
+    r.link.SelectLinkMode(LinkModeEpp);
+    r.backend.SetValue(Status, 0x7F);
+    r.backend.ClearRecord();
+    r.link.SendByte(1); // the fake's EPP register reads back the last byte written
+    r.link.ReceiveByte();
+    r.link.ReceiveByte();
+    r.link.SendByte(2);
+    r.link.SendByte(3);
+    r.link.ReceiveByte();
+    r.link.ResetLink(0);
+    r.link.ReceiveByte();
+    r.link.ResetController();
+    r.link.ReceiveByte();
+    EXPECT_EQ(r.backend.accesses, (std::vector<PortAccess>{
+                                      In(Status, 0x7F), Out(EppData, 1),                           // forward already
+                                      Out(Control, 0x24), In(EppData, 1), In(EppData, 1),    // one turn, two reads
+                                      Out(Control, 0x04), In(Status, 0x7F), Out(EppData, 2),       // turned back
+                                      In(Status, 0x7F), Out(EppData, 3),                           //
+                                      Out(Control, 0x24), In(EppData, 3),                       //
+                                      In(Status, 0x7F), Out(Status, 0x7F), Out(Status, 0x7E),      // ResetLink
+                                      Out(Control, 0x04),                                          //   idles the lines
+                                      Out(Control, 0x24), In(EppData, 3),                       //
+                                      Out(Control, 0x02), Out(Control, 0x00), Out(Control, 0x04), // the reset pulse
+                                      Out(Control, 0x24), In(EppData, 3),
+                                  }));
+}
+
 TEST(EppLink, SendByteWhosePeNeverRisesWritesNothing)
 {
     Rig r;

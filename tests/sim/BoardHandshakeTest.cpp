@@ -83,6 +83,7 @@ TEST(BoardHandshake, EppTimeOutBitIsSetByAFailedCycleAndClearedByWritingIt)
     Board board;
     RegisterHost host(board);
     host.Ecr(0x80);
+    host.Control(0x24);
     EXPECT_EQ(board.Read(RegisterHost::Base + 4), 0xFF) << "nothing pending";
     EXPECT_EQ(host.Status() & Timeout, Timeout);
     board.Write(RegisterHost::Base + 1, host.Status() & ~Timeout);
@@ -167,6 +168,59 @@ TEST(BoardHandshake, ALongReplyCutIntoByTheNextCommandComesWholeFirst)
 
 // The status lines follow what changes between two reads with no other access in between:
 // the config handed out for writing, a reply falling due, the last reply fetched.
+// What the port chip does with an EPP cycle at each control value. A chip with an ECR runs a
+// read only at 0x24 and a write only at 0x04; otherwise no cycle runs and nothing times out.
+TEST(BoardHandshake, EppCyclesRunOnlyWithTheDataLinesFacingTheByte)
+{
+    struct Case {
+        const char* options;
+        uint8_t control;
+        bool reads; // a read fetches the first reply byte
+        bool writes; // a write hands a byte over
+    };
+    const Case cases[] = {
+        {"", 0x24, true, false},
+        {"", 0x04, false, true},
+        {"", 0x26, false, false}, // AUTOFEED asserted
+        {"", 0x2C, false, false}, // SELECT IN asserted
+        {"", 0x34, true, false},  // the interrupt enable is no line
+        {"epp-any-control", 0x04, true, true},
+        {"epp-any-control", 0x26, true, true},
+        {"no-ecr", 0x24, true, false},
+        {"no-ecr", 0x04, false, true},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        Board board(*ParseBoardConfig(c.options, error));
+        RegisterHost host(board);
+        host.Ecr(0x80);
+        host.EppSend(1);
+        ASSERT_TRUE(host.WaitLine(Intr, true)) << c.options;
+        host.Control(c.control);
+        const std::string name = std::string(c.options) + " at control " + std::to_string(c.control);
+        EXPECT_EQ(board.Read(RegisterHost::Base + 4), c.reads ? 0x05 : 0xFF) << name;
+        EXPECT_EQ(host.Status() & (Intr | Timeout), Intr) << name << ": no time-out, and more to come";
+        board.Write(RegisterHost::Base + 4, 0x1A);
+        EXPECT_EQ(board.controller().received().size(), c.writes ? 2u : 1u) << name;
+    }
+}
+
+TEST(BoardHandshake, WithoutAnEcrTheChipIsByteModeAndEppAtOnce)
+{
+    std::string error;
+    Board board(*ParseBoardConfig("no-ecr", error));
+    RegisterHost host(board);
+    host.Ecr(0x80);
+    EXPECT_EQ(board.Read(RegisterHost::Base + 0x402), 0xFF) << "nothing answers at the ECR";
+    ASSERT_TRUE(host.BiDirSend(1));
+    EXPECT_EQ(host.BiDirReceive(), 0x05) << "the handshake works on the control lines";
+    EXPECT_EQ(host.EppReceiveAll(15), std::vector<int>(DefaultInfo.begin() + 1, DefaultInfo.end()))
+        << "and EPP cycles on the same port";
+    host.Control(0x24);
+    EXPECT_EQ(board.Read(RegisterHost::Base + 4), 0xFF);
+    EXPECT_EQ(host.Status() & Timeout, Timeout) << "a read with nothing to fetch times out";
+}
+
 TEST(BoardHandshake, StatusFollowsConfigAndTimeBetweenReads)
 {
     Board board;
@@ -187,6 +241,7 @@ TEST(BoardHandshake, StatusFollowsConfigAndTimeBetweenReads)
     EXPECT_EQ(host.Status() & Intr, 0) << "not yet due";
     board.clock().SleepMs(1);
     EXPECT_EQ(host.Status() & Intr, Intr) << "due by time alone";
+    host.Control(0x24);
     EXPECT_EQ(board.Read(RegisterHost::Base + 4), 0x00);
     EXPECT_EQ(host.Status() & Intr, 0) << "fetched";
     EXPECT_EQ(host.Status() & Timeout, 0);

@@ -54,12 +54,18 @@ public:
         return byte;
     }
 
-    void EppSend(uint8_t byte) { board_.Write(Base + 4, byte); }
+    // The port runs an EPP cycle only with the data lines facing the way the byte goes.
+    void EppSend(uint8_t byte)
+    {
+        Control(0x04);
+        board_.Write(Base + 4, byte);
+    }
 
     int EppReceive()
     {
         if (!WaitLine(0x40, true))
             return -1;
+        Control(0x24);
         return board_.Read(Base + 4);
     }
 
