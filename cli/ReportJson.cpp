@@ -27,12 +27,16 @@ const char* ConnectionName(Connection c)
 }
 
 template <std::size_t N>
-json ReplyJson(const StatusReply<N>& reply, std::string (*text)(const StatusReply<N>&))
+json ReplyJson(const std::optional<StatusReply<N>>& reply, std::string (*text)(const StatusReply<N>&),
+               const std::string& notRead)
 {
+    // Not asked for: the same shape, with the reason in place of the reply's own error.
+    if (!reply)
+        return {{"value", nullptr}, {"status", nullptr}, {"error", notRead}};
     return {
-        {"value", reply.complete ? json(text(reply)) : json(nullptr)},
-        {"status", reply.status >= 0 ? json(reply.status) : json(nullptr)},
-        {"error", OrNull(ReplyError(reply))},
+        {"value", reply->complete ? json(text(*reply)) : json(nullptr)},
+        {"status", reply->status >= 0 ? json(reply->status) : json(nullptr)},
+        {"error", OrNull(ReplyError(*reply))},
     };
 }
 
@@ -41,16 +45,20 @@ json ControllerJson(const Report& r)
     if (!r.controller)
         return nullptr;
     const ControllerInfo& info = *r.controller;
-    const std::optional<SerialAndCrc>& read = r.serialAndCrc;
+    std::optional<StatusReply<16>> serial;
+    std::optional<StatusReply<6>> crc;
+    if (r.serialAndCrc) {
+        serial = r.serialAndCrc->serial;
+        crc = r.serialAndCrc->crc;
+    }
     return {
         {"bootVersion", VersionText(info.bootVersion)},
         {"firmwareVersion", VersionText(info.firmwareVersion)},
         {"ramSizeKb", info.ramSizeKb},
         {"mcuSpeed", info.mcuSpeed},
         {"fpgaSpeed", info.fpgaSpeed},
-        {"serialNumber", read ? ReplyJson<16>(read->serial, SerialText) : json(nullptr)},
-        {"crc", read ? ReplyJson<6>(read->crc, CrcText) : json(nullptr)},
-        {"serialAndCrcNotRead", read ? json(nullptr) : json(r.serialAndCrcNotRead)},
+        {"serialNumber", ReplyJson<16>(serial, SerialText, r.serialAndCrcNotRead)},
+        {"crc", ReplyJson<6>(crc, CrcText, r.serialAndCrcNotRead)},
     };
 }
 

@@ -110,11 +110,13 @@ TEST_F(TestLine, TheReportRecordsTheIdentityAsRead)
         EXPECT_EQ(report["startup"]["connection"], c.connection) << c.args;
         const json& read = report["controller"];
         if (c.notRead) {
-            EXPECT_EQ(read["serialAndCrcNotRead"], c.notRead) << c.args;
-            EXPECT_EQ(read["serialNumber"], nullptr) << c.args;
-            EXPECT_EQ(read["crc"], nullptr) << c.args;
+            for (const char* field : {"serialNumber", "crc"}) {
+                EXPECT_EQ(read[field]["error"], c.notRead) << c.args;
+                EXPECT_EQ(read[field]["value"], nullptr) << c.args;
+                EXPECT_EQ(read[field]["status"], nullptr) << c.args;
+            }
         } else {
-            EXPECT_EQ(read["serialAndCrcNotRead"], nullptr) << c.args;
+            EXPECT_EQ(read["serialNumber"]["error"], nullptr) << c.args;
             EXPECT_EQ(read["serialNumber"]["value"], "4F52-5658-0001-0203-1020-3040-5060-7080") << c.args;
             EXPECT_EQ(read["crc"]["value"], "1234 - 5678 - ABCD") << c.args;
         }
