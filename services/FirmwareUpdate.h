@@ -29,8 +29,8 @@ struct UpdateRecord {
     std::optional<uint16_t> finalVersion; // firmwareVersion from the closing ReadInfo
 };
 
-// Message boxes go to op (normally sys.op; a front end may pass one that shares the progress
-// window's output); nothing is written to the log.
+// In each operation, message boxes go to op (normally sys.op; a front end may pass one that
+// shares the progress window's output); nothing is written to the log.
 
 // Reads and checks the file at path; a file that cannot be used gets its box. Sends nothing,
 // so a caller may speak to the controller between this and the update of the file.
