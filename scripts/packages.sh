@@ -16,3 +16,6 @@ WINDOW_CHECK_PACKAGES=(openbox xdotool)
 PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream man-db)
 # scripts/fuzz: libFuzzer and the sanitizers' runtime.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# scripts/kernel-check: QEMU, and busybox and cpio for the guest's initramfs. The guest's
+# kernel is fetched with apt-get download, not installed.
+KERNEL_PACKAGES=(qemu-system-x86 busybox-static cpio)

@@ -49,6 +49,7 @@ private:
         bool ready = true;
         socket_.CloseIoAccess(ready);
         std::fprintf(stderr, "orvex-relay: %s: board dropped\n", path_.c_str());
+        std::fflush(stderr); // QEMU buffers its standard error
     }
 
     std::string path_;
