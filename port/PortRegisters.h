@@ -41,8 +41,10 @@ constexpr uint8_t ControlIdle = ControlNoInit;
 // Every line released with the data lines turned to inputs: a chip with an ECR runs an EPP
 // read cycle only so (as the kernel's own EPP read sets it up), an EPP write only at ControlIdle.
 constexpr uint8_t ControlEppRead = ControlNoInit | ControlReverse;
+// The control bits that drive lines of the cable; the others set up the port chip.
+constexpr uint8_t ControlLines = ControlStrobe | ControlAutoFeed | ControlNoInit | ControlSelectIn;
 // The control bits such a chip compares before it runs an EPP cycle.
-constexpr uint8_t ControlEppCycleMask = ControlStrobe | ControlAutoFeed | ControlNoInit | ControlSelectIn | ControlReverse;
+constexpr uint8_t ControlEppCycleMask = ControlLines | ControlReverse;
 
 // Extended control register: the port chip's mode, in bits 7..5.
 enum EcrMode : uint8_t {

@@ -13,9 +13,6 @@ namespace orvex {
 
 namespace {
 
-// The control bits that ppdev passes to the port as lines; it keeps the others itself.
-constexpr uint8_t ControlLines = ControlStrobe | ControlAutoFeed | ControlNoInit | ControlSelectIn;
-
 // The port mode that an extended control register value selects; -1 for the test and
 // configuration modes, which have no ppdev counterpart.
 int ModeForEcr(uint8_t ecr)

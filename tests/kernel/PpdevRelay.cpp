@@ -11,9 +11,6 @@ namespace orvex::kernel {
 
 namespace {
 
-// The control bits that ppdev drives as lines; direction comes by PPDATADIR alone.
-constexpr uint8_t ControlLines = ControlStrobe | ControlAutoFeed | ControlNoInit | ControlSelectIn;
-
 constexpr uint16_t EppAddressRegister = 3;
 
 } // namespace
@@ -46,7 +43,7 @@ int PpdevRelay::Request(unsigned long request, void* arg)
     case PPRSTATUS:
         *byte = board_.Read(Base + RegStatus);
         return 0;
-    case PPWCONTROL:
+    case PPWCONTROL: // the direction comes by PPDATADIR alone
         lines_ = *byte & ControlLines;
         WriteControl();
         return 0;
